@@ -1,0 +1,71 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Asset.h"
+
+namespace engine {
+
+using Json = nlohmann::json;
+
+// The files under assets/. Every path that comes from data goes through Resolve, so no
+// file outside the folder can be named. Loaded assets are kept for the whole run.
+class AssetDatabase {
+public:
+    explicit AssetDatabase(std::filesystem::path root);
+
+    const std::filesystem::path& root() const { return _root; }
+
+    // A path as written in data ("sprites/ui/lock.svg") to the file, or an error.
+    std::optional<std::filesystem::path> Resolve(std::string_view relative, std::string& error) const;
+
+    // Parsed JSON files, shared and cached; safe to call from the loading thread.
+    std::shared_ptr<const Json> LoadJson(std::string_view relative, std::string& error);
+    // Parses a file that is not under the asset folder (the validator's explicit files).
+    static std::shared_ptr<const Json> ParseJsonFile(const std::filesystem::path& file, std::string& error);
+
+    // Loads (once) an asset of a registered kind. Main thread only.
+    Object* Load(std::type_index type, std::string_view relative, std::string& error);
+    template <class T>
+    T* Load(std::string_view relative, std::string& error) {
+        return dynamic_cast<T*>(Load(typeid(T), relative, error));
+    }
+
+    using Loader = std::function<std::unique_ptr<Asset>(AssetDatabase& db, const std::filesystem::path& file,
+                                                        std::string_view relative, std::string& error)>;
+    // Modules register how their asset kinds are loaded (sprites, clips, controllers, ...).
+    static void RegisterLoader(std::type_index type, std::string kindName, std::vector<std::string> extensions,
+                               Loader loader);
+    static std::string KindName(std::type_index type);
+
+    // Finds where assets/ lives: next to the source tree, the install prefix, or beside the binary.
+    static std::filesystem::path LocateDefaultRoot(const char* argv0);
+
+private:
+    std::filesystem::path _root;
+    std::filesystem::path _canonicalRoot;
+    std::mutex _jsonMutex;
+    std::unordered_map<std::string, std::shared_ptr<const Json>> _json;
+    std::map<std::pair<std::type_index, std::string>, std::unique_ptr<Asset>> _assets;
+    std::map<std::pair<std::type_index, std::string>, std::string> _failures;
+};
+
+// A template of objects (a prefab file): copied into scenes by the loader and by Instantiate.
+class Prefab final : public Asset {
+public:
+    std::shared_ptr<const Json> data;
+};
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+
+// Something attached to a game object. Components without hooks (data holders) derive from this;
+// everything with a lifecycle derives from Behaviour.
+class Component : public Object {
+public:
+    GameObject& gameObject() const { return *_gameObject; }
+    Transform& transform() const { return _gameObject->transform(); }
+    std::string DebugName() const override;
+
+    template <class T> T* GetComponent() const { return _gameObject->GetComponent<T>(); }
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
+        return _gameObject->GetComponentInChildren<T>(includeInactive);
+    }
+    template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        _gameObject->GetComponentsInChildren(out, includeInactive);
+    }
+    template <class T> T* GetComponentInParent(bool includeInactive = false) const {
+        return _gameObject->GetComponentInParent<T>(includeInactive);
+    }
+
+    bool IsDestroyed() const { return _destroyed; }
+
+private:
+    friend class GameObject;
+    friend class Runtime;
+    GameObject* _gameObject = nullptr;
+    bool _destroyed = false;
+};
+
+}  // namespace engine

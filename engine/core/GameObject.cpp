@@ -1,0 +1,159 @@
+#include "engine/core/GameObject.h"
+
+#include <algorithm>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Component.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+GameObject::GameObject(std::string name) : _name(std::move(name)), _transform(*this) {}
+
+GameObject::~GameObject() {
+    // Children go first, then components: a component may look at its object while it dies.
+    _children.clear();
+    _components.clear();
+    KillReferences();
+}
+
+GameObject* GameObject::Create(std::string name, Transform* parent) {
+    return Runtime::Current().Adopt(std::make_unique<GameObject>(std::move(name)), parent);
+}
+
+std::string GameObject::DebugName() const { return "GameObject '" + Path() + "'"; }
+
+std::string GameObject::Path() const {
+    std::string path = _name;
+    for (const GameObject* p = Parent(); p; p = p->Parent()) path = p->_name + "/" + path;
+    return path;
+}
+
+GameObject* GameObject::Parent() const {
+    Transform* p = _transform.parent();
+    return p ? &p->gameObject() : nullptr;
+}
+
+GameObject* GameObject::FindChild(std::string_view path) const {
+    if (path.empty() || path == ".") return const_cast<GameObject*>(this);
+    Transform* t = _transform.Find(path);
+    return t ? &t->gameObject() : nullptr;
+}
+
+void GameObject::SetLayer(int layer) {
+    if (layer < 0 || layer > 31) return;
+    _layer = layer;
+}
+
+void GameObject::SetHierarchyActive(GameObject& go, bool parentActive, std::vector<GameObject*>& changed) {
+    const bool now = go._activeSelf && parentActive && !go._destroyed;
+    if (now != go._activeInHierarchy) {
+        go._activeInHierarchy = now;
+        changed.push_back(&go);
+    }
+    for (const auto& child : go._children) SetHierarchyActive(*child, now, changed);
+}
+
+void GameObject::SetActive(bool active) {
+    if (active == _activeSelf || _destroyed) return;
+    _activeSelf = active;
+    const GameObject* parent = Parent();
+    const bool parentActive = parent ? parent->_activeInHierarchy : (_scene && _scene->isLoaded());
+    std::vector<GameObject*> changed;
+    SetHierarchyActive(*this, parentActive, changed);
+    if (!changed.empty() && Runtime::HasCurrent()) Runtime::Current().OnActiveChanged(changed);
+}
+
+Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
+    if (!component) return nullptr;
+    component->_gameObject = this;
+    Component* raw = component.get();
+    _components.push_back(std::move(component));
+    if (Runtime::HasCurrent()) Runtime::Current().OnComponentAdded(*raw);
+    return raw;
+}
+
+namespace {
+void SetSceneOfSubtree(GameObject& go, Scene* scene, void (*setter)(GameObject&, Scene*)) {
+    setter(go, scene);
+    for (Transform* child : go.transform().children()) SetSceneOfSubtree(child->gameObject(), scene, setter);
+}
+}  // namespace
+
+void GameObject::Reparent(GameObject* parent) {
+    Scene* targetScene = parent ? parent->_scene : _scene;
+    if (!targetScene && Runtime::HasCurrent()) targetScene = &Runtime::Current().activeScene();
+
+    std::unique_ptr<GameObject> self;
+    if (GameObject* old = Parent()) {
+        auto it = std::find_if(old->_children.begin(), old->_children.end(),
+                               [this](const auto& c) { return c.get() == this; });
+        if (it != old->_children.end()) {
+            self = std::move(*it);
+            old->_children.erase(it);
+        }
+        old->_transform.RemoveChild(&_transform);
+    } else if (_scene) {
+        self = _scene->TakeRoot(this);
+    }
+    if (!self) return;  // not owned by anything we know: leave it alone
+
+    if (parent) {
+        parent->_transform.InsertChild(&_transform, -1);
+        parent->_children.push_back(std::move(self));
+    } else if (targetScene) {
+        targetScene->AddRoot(std::move(self));
+    }
+    if (targetScene != _scene)
+        SetSceneOfSubtree(*this, targetScene, [](GameObject& g, Scene* s) { g._scene = s; });
+
+    const bool parentActive = parent ? parent->_activeInHierarchy : (_scene && _scene->isLoaded());
+    std::vector<GameObject*> changed;
+    SetHierarchyActive(*this, parentActive, changed);
+    if (!changed.empty() && Runtime::HasCurrent()) Runtime::Current().OnActiveChanged(changed);
+}
+
+// GameObject's own methods for bound events ("component": "GameObject").
+ENGINE_REGISTER(GameObject) {
+    t.Method("SetActive", &GameObject::SetActive);
+}
+
+std::string Component::DebugName() const {
+    const TypeInfo* type = Type();
+    return (type ? type->name : std::string("Component")) + " on '" + (_gameObject ? _gameObject->Path() : "?") + "'";
+}
+
+// --- Scene ------------------------------------------------------------------------------------
+
+Scene::~Scene() { _roots.clear(); }
+
+GameObject* Scene::FindRoot(std::string_view name) const {
+    for (const auto& root : _roots)
+        if (root->name() == name) return root.get();
+    return nullptr;
+}
+
+GameObject* Scene::Find(std::string_view path) const {
+    const size_t slash = path.find('/');
+    GameObject* root = FindRoot(path.substr(0, slash));
+    if (!root || slash == std::string_view::npos) return root;
+    return root->FindChild(path.substr(slash + 1));
+}
+
+void Scene::AddRoot(std::unique_ptr<GameObject> object, int index) {
+    object->_scene = this;
+    if (index < 0 || index > static_cast<int>(_roots.size())) _roots.push_back(std::move(object));
+    else _roots.insert(_roots.begin() + index, std::move(object));
+}
+
+std::unique_ptr<GameObject> Scene::TakeRoot(GameObject* object) {
+    auto it = std::find_if(_roots.begin(), _roots.end(), [object](const auto& r) { return r.get() == object; });
+    if (it == _roots.end()) return nullptr;
+    std::unique_ptr<GameObject> taken = std::move(*it);
+    _roots.erase(it);
+    return taken;
+}
+
+}  // namespace engine

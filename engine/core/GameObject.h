@@ -1,0 +1,126 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+class Component;
+class Scene;
+template <class T>
+class TypeBuilder;
+
+// A node of a scene: a name, a layer, an active flag, a transform, components and children.
+class GameObject final : public Object {
+public:
+    explicit GameObject(std::string name = "GameObject");
+    ~GameObject() override;
+
+    static const TypeInfo& StaticType();
+    const TypeInfo* Type() const override { return &StaticType(); }
+    static void Reflect(TypeBuilder<GameObject>& t);
+
+    // Makes an empty object at the root of the active scene (or under parent), active.
+    static GameObject* Create(std::string name, Transform* parent = nullptr);
+
+    const std::string& name() const { return _name; }
+    void SetName(std::string name) { _name = std::move(name); }
+    int layer() const { return _layer; }
+    void SetLayer(int layer);
+    bool activeSelf() const { return _activeSelf; }
+    // Own flag and every ancestor's, inside a loaded scene.
+    bool activeInHierarchy() const { return _activeInHierarchy; }
+    void SetActive(bool active);
+    bool IsDestroyed() const { return _destroyed; }
+
+    Transform& transform() { return _transform; }
+    const Transform& transform() const { return _transform; }
+    Scene* scene() const { return _scene; }
+    std::string DebugName() const override;
+    std::string Path() const;
+
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        return static_cast<T*>(AddComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+    }
+    Component* AddComponent(std::unique_ptr<Component> component);
+    const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+
+    // On this object, whether active or not; nullptr when there is none.
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : _components)
+            if (auto* t = Cast<T>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    void GetComponents(std::vector<T*>& out) const {
+        for (const auto& c : _components)
+            if (auto* t = Cast<T>(c.get())) out.push_back(t);
+    }
+    // Depth first, this object first, children in order; inactive objects are skipped unless asked.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !_activeInHierarchy) return nullptr;
+        if (T* t = GetComponent<T>()) return t;
+        for (Transform* child : _transform.children())
+            if (T* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !_activeInHierarchy) return;
+        GetComponents(out);
+        for (Transform* child : _transform.children())
+            child->gameObject().GetComponentsInChildren(out, includeInactive);
+    }
+    // This object first, then its parents outwards.
+    template <class T>
+    T* GetComponentInParent(bool includeInactive = false) const {
+        for (const GameObject* go = this; go; go = go->Parent()) {
+            if (!includeInactive && !go->_activeInHierarchy) continue;
+            if (T* t = go->GetComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+
+    GameObject* Parent() const;
+    GameObject* FindChild(std::string_view path) const;
+
+private:
+    friend class Transform;
+    friend class Scene;
+    friend class Runtime;
+    friend class SceneLoader;
+
+    void Reparent(GameObject* parent);
+    static void SetHierarchyActive(GameObject& go, bool parentActive, std::vector<GameObject*>& changed);
+
+    template <class T>
+    static T* Cast(Component* c) {
+        if constexpr (std::is_base_of_v<Component, T>) {
+            if constexpr (std::is_final_v<T>) return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+            else return dynamic_cast<T*>(c);
+        } else {
+            return dynamic_cast<T*>(c);  // interfaces
+        }
+    }
+
+    std::string _name;
+    int _layer = 0;
+    bool _activeSelf = true;
+    bool _activeInHierarchy = false;
+    bool _destroyed = false;
+    Scene* _scene = nullptr;
+    Transform _transform;
+    std::vector<std::unique_ptr<Component>> _components;
+    std::vector<std::unique_ptr<GameObject>> _children;  // same order as _transform.children()
+};
+
+}  // namespace engine

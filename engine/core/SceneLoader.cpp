@@ -1,0 +1,395 @@
+#include "engine/core/SceneLoader.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Component.h"
+#include "engine/core/Project.h"
+
+namespace engine {
+namespace {
+
+constexpr size_t kMaxTemplateDepth = 16;
+
+class SceneScope final : public ReferenceScope {
+public:
+    explicit SceneScope(const Scene& scene) : _scene(scene) {}
+    GameObject* Find(std::string_view path) const override { return _scene.Find(path); }
+private:
+    const Scene& _scene;
+};
+
+class TemplateScope final : public ReferenceScope {
+public:
+    explicit TemplateScope(GameObject& root) : _root(root) {}
+    GameObject* Find(std::string_view path) const override { return _root.FindChild(path); }
+private:
+    GameObject& _root;
+};
+
+bool ReadVector(const Json& v, Vector3& out, bool allowZ, LoadContext& ctx) {
+    if (!v.is_array() || v.size() < 2 || v.size() > (allowZ ? 3u : 2u) ||
+        !std::all_of(v.begin(), v.end(), [](const Json& n) { return n.is_number(); })) {
+        ctx.Error(allowZ ? "expected [x, y] or [x, y, z]" : "expected [x, y]");
+        return false;
+    }
+    out = {v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : 0.0f};
+    return true;
+}
+
+bool ReadLayer(const Json& v, int& out, LoadContext& ctx) {
+    if (v.is_number_integer()) {
+        const int layer = v.get<int>();
+        if (layer < 0 || layer > 31) {
+            ctx.Error("layer number must be 0 to 31");
+            return false;
+        }
+        out = layer;
+        return true;
+    }
+    if (v.is_string()) {
+        const int layer = ctx.project ? ctx.project->NameToLayer(v.get<std::string>()) : -1;
+        if (layer < 0) {
+            ctx.Error("unknown layer '" + v.get<std::string>() + "'");
+            return false;
+        }
+        out = layer;
+        return true;
+    }
+    ctx.Error("expected a layer name, found " + JsonTypeName(v));
+    return false;
+}
+
+bool ApplyTransformKeys(const Json& obj, GameObject& go, LoadContext& ctx) {
+    bool ok = true;
+    Transform& t = go.transform();
+    if (obj.contains("position")) {
+        LoadContext::Enter at(ctx, "position");
+        Vector3 p;
+        if (ReadVector(obj["position"], p, true, ctx)) t.SetLocalPosition(p);
+        else ok = false;
+    }
+    if (obj.contains("rotation")) {
+        LoadContext::Enter at(ctx, "rotation");
+        float r = 0;
+        if (FieldIO<float>::Read(obj["rotation"], r, ctx)) t.SetLocalRotation(r);
+        else ok = false;
+    }
+    if (obj.contains("scale")) {
+        LoadContext::Enter at(ctx, "scale");
+        const Json& s = obj["scale"];
+        if (s.is_number()) {
+            t.SetLocalScale({s.get<float>(), s.get<float>()});
+        } else {
+            Vector3 v;
+            if (ReadVector(s, v, false, ctx)) t.SetLocalScale({v.x, v.y});
+            else ok = false;
+        }
+    }
+    if (obj.contains("layer")) {
+        LoadContext::Enter at(ctx, "layer");
+        int layer = 0;
+        if (ReadLayer(obj["layer"], layer, ctx)) go.SetLayer(layer);
+        else ok = false;
+    }
+    return ok;
+}
+
+}  // namespace
+
+void SceneLoader::AttachChild(GameObject& parent, std::unique_ptr<GameObject> child) {
+    child->_scene = parent._scene;
+    parent._transform.InsertChild(&child->_transform, -1);
+    parent._children.push_back(std::move(child));
+}
+
+bool SceneLoader::ReadObjectHeader(const Json& obj, GameObject& go, LoadContext& ctx, bool isInstance) {
+    static const char* const plainKeys[] = {"name", "active", "layer", "position", "rotation", "scale",
+                                            "components", "children"};
+    static const char* const instanceKeys[] = {"prefab", "name", "active", "layer", "position", "rotation",
+                                               "scale", "components", "children", "overrides"};
+    bool ok = true;
+    for (const auto& [key, value] : obj.items()) {
+        const auto& keys = isInstance ? std::vector<const char*>(std::begin(instanceKeys), std::end(instanceKeys))
+                                      : std::vector<const char*>(std::begin(plainKeys), std::end(plainKeys));
+        if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; })) {
+            LoadContext::Enter at(ctx, key);
+            ctx.Error("unknown object key '" + key + "'");
+            ok = false;
+        }
+    }
+    if (obj.contains("name")) {
+        LoadContext::Enter at(ctx, "name");
+        std::string name;
+        if (FieldIO<std::string>::Read(obj["name"], name, ctx)) {
+            if (name.empty() || name.find('/') != std::string::npos) {
+                ctx.Error("an object name must be non-empty and without '/'");
+                ok = false;
+            } else {
+                go.SetName(std::move(name));
+            }
+        } else {
+            ok = false;
+        }
+    } else if (!isInstance) {
+        ctx.Error("an object needs a \"name\"");
+        ok = false;
+    }
+    if (obj.contains("active")) {
+        LoadContext::Enter at(ctx, "active");
+        bool active = true;
+        if (FieldIO<bool>::Read(obj["active"], active, ctx)) go._activeSelf = active;
+        else ok = false;
+    }
+    return ApplyTransformKeys(obj, go, ctx) && ok;
+}
+
+bool SceneLoader::ReadFields(const Json& fields, Component& component, LoadContext& ctx, bool allowHeader) {
+    const TypeInfo* type = component.Type();
+    bool ok = true;
+    for (const auto& [key, value] : fields.items()) {
+        if (allowHeader && key == "type") continue;
+        LoadContext::Enter at(ctx, key);
+        if (key == "enabled") {
+            auto* behaviour = dynamic_cast<Behaviour*>(&component);
+            bool enabled = true;
+            if (!behaviour) {
+                ctx.Error(type->name + " has no enabled flag");
+                ok = false;
+            } else if (FieldIO<bool>::Read(value, enabled, ctx)) {
+                behaviour->SetEnabled(enabled);
+            } else {
+                ok = false;
+            }
+            continue;
+        }
+        const TypeInfo* declaring = nullptr;
+        const FieldInfo* field = type->FindField(key, &declaring);
+        if (!field) {
+            ctx.Error("unknown field '" + key + "' of " + type->name);
+            ok = false;
+            continue;
+        }
+        void* instance = declaring->castFromObject ? declaring->castFromObject(&component) : nullptr;
+        if (!instance) {
+            ctx.Error("field '" + key + "' cannot be set on " + type->name);
+            ok = false;
+            continue;
+        }
+        ok = field->read(instance, value, ctx) && ok;
+    }
+    return ok;
+}
+
+void SceneLoader::ReadComponents(const Json& list, GameObject& go, LoadContext& ctx) {
+    LoadContext::Enter at(ctx, "components");
+    if (!list.is_array()) {
+        ctx.Error("expected a list of components");
+        return;
+    }
+    for (size_t i = 0; i < list.size(); ++i) {
+        LoadContext::Enter item(ctx, i);
+        const Json& c = list[i];
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+            ctx.Error("a component needs a \"type\"");
+            continue;
+        }
+        const std::string typeName = c["type"].get<std::string>();
+        const TypeInfo* type = Registry::Get().Find(typeName);
+        if (!type || !type->isComponent) {
+            ctx.Error("unknown component type '" + typeName + "'");
+            continue;
+        }
+        if (!type->create) {
+            ctx.Error("component type '" + typeName + "' cannot be placed in a file");
+            continue;
+        }
+        Component* component = go.AddComponent(type->create());
+        ReadFields(c, *component, ctx, true);
+    }
+}
+
+void SceneLoader::ReadChildren(const Json& list, GameObject& go, LoadContext& ctx, Scene* scene) {
+    LoadContext::Enter at(ctx, "children");
+    if (!list.is_array()) {
+        ctx.Error("expected a list of objects");
+        return;
+    }
+    for (size_t i = 0; i < list.size(); ++i) {
+        LoadContext::Enter item(ctx, i);
+        if (auto child = BuildObject(list[i], ctx, scene)) AttachChild(go, std::move(child));
+    }
+}
+
+std::unique_ptr<GameObject> SceneLoader::BuildObject(const Json& obj, LoadContext& ctx, Scene* scene) {
+    if (!obj.is_object()) {
+        ctx.Error("expected an object, found " + JsonTypeName(obj));
+        return nullptr;
+    }
+    if (obj.contains("prefab")) return BuildInstance(obj, ctx, scene);
+    auto go = std::make_unique<GameObject>();
+    go->_scene = scene;
+    ReadObjectHeader(obj, *go, ctx, false);
+    if (obj.contains("components")) ReadComponents(obj["components"], *go, ctx);
+    if (obj.contains("children")) ReadChildren(obj["children"], *go, ctx, scene);
+    return go;
+}
+
+std::unique_ptr<GameObject> SceneLoader::BuildInstance(const Json& obj, LoadContext& ctx, Scene* scene) {
+    LoadContext::Enter at(ctx, "prefab");
+    std::string path;
+    if (!FieldIO<std::string>::Read(obj["prefab"], path, ctx)) return nullptr;
+    if (std::find(ctx.prefabStack.begin(), ctx.prefabStack.end(), path) != ctx.prefabStack.end()) {
+        ctx.Error("template cycle: '" + path + "' contains itself");
+        return nullptr;
+    }
+    if (ctx.prefabStack.size() >= kMaxTemplateDepth) {
+        ctx.Error("templates nested too deeply");
+        return nullptr;
+    }
+    std::string error;
+    std::shared_ptr<const Json> doc = ctx.assets.LoadJson(path, error);
+    if (!doc) {
+        ctx.Error("missing template: " + error);
+        return nullptr;
+    }
+    std::unique_ptr<GameObject> root;
+    {
+        // Problems inside the template name the template's file.
+        std::string savedFile = std::exchange(ctx.file, path);
+        std::string savedPath = ctx.SwapPath("$");
+        ctx.prefabStack.push_back(path);
+        root = BuildPrefab(*doc, ctx);  // resolves its own references in its own scope
+        ctx.prefabStack.pop_back();
+        ctx.file = std::move(savedFile);
+        ctx.SwapPath(std::move(savedPath));
+    }
+    if (!root) return nullptr;
+    root->_scene = scene;
+    // Everything below belongs to the including file.
+    ReadObjectHeader(obj, *root, ctx, true);
+    if (obj.contains("components")) ReadComponents(obj["components"], *root, ctx);
+    if (obj.contains("children")) ReadChildren(obj["children"], *root, ctx, scene);
+    if (obj.contains("overrides")) ApplyOverrides(obj["overrides"], *root, ctx);
+    std::vector<GameObject*> stack{root.get()};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        g->_scene = scene;
+        for (Transform* c : g->transform().children()) stack.push_back(&c->gameObject());
+    }
+    return root;
+}
+
+void SceneLoader::ApplyOverrides(const Json& list, GameObject& root, LoadContext& ctx) {
+    LoadContext::Enter at(ctx, "overrides");
+    if (!list.is_array()) {
+        ctx.Error("expected a list of overrides");
+        return;
+    }
+    for (size_t i = 0; i < list.size(); ++i) {
+        LoadContext::Enter item(ctx, i);
+        const Json& o = list[i];
+        if (!o.is_object() || !o.contains("path") || !o["path"].is_string()) {
+            ctx.Error("an override needs a \"path\" inside the template");
+            continue;
+        }
+        GameObject* target = root.FindChild(o["path"].get<std::string>());
+        if (!target) {
+            ctx.Error("override path '" + o["path"].get<std::string>() + "' is not in the template");
+            continue;
+        }
+        for (const auto& [key, value] : o.items()) {
+            static const char* const keys[] = {"path", "component", "fields", "active", "layer", "position",
+                                               "rotation", "scale"};
+            if (std::none_of(std::begin(keys), std::end(keys), [&](const char* k) { return key == k; })) {
+                LoadContext::Enter keyAt(ctx, key);
+                ctx.Error("unknown override key '" + key + "'");
+            }
+        }
+        if (o.contains("active")) {
+            LoadContext::Enter keyAt(ctx, "active");
+            bool active = true;
+            if (FieldIO<bool>::Read(o["active"], active, ctx)) target->_activeSelf = active;
+        }
+        ApplyTransformKeys(o, *target, ctx);
+        if (o.contains("fields")) {
+            LoadContext::Enter keyAt(ctx, "fields");
+            if (!o.contains("component") || !o["component"].is_string()) {
+                ctx.Error("field overrides need a \"component\"");
+                continue;
+            }
+            const std::string typeName = o["component"].get<std::string>();
+            const TypeInfo* type = Registry::Get().Find(typeName);
+            if (!type) {
+                ctx.Error("unknown component type '" + typeName + "'");
+                continue;
+            }
+            Component* component = nullptr;
+            for (const auto& c : target->components())
+                if (c->Type() && c->Type()->IsA(*type)) { component = c.get(); break; }
+            if (!component) {
+                ctx.Error("object '" + target->Path() + "' has no " + typeName + " to override");
+                continue;
+            }
+            if (!o["fields"].is_object()) {
+                ctx.Error("expected an object of field values");
+                continue;
+            }
+            ReadFields(o["fields"], *component, ctx, false);
+        }
+    }
+}
+
+std::unique_ptr<GameObject> SceneLoader::BuildPrefab(const Json& doc, LoadContext& ctx) {
+    if (!doc.is_object() || !doc.contains("root")) {
+        ctx.Error("a template file holds {\"root\": {...}}");
+        return nullptr;
+    }
+    for (const auto& [key, value] : doc.items())
+        if (key != "root") {
+            LoadContext::Enter at(ctx, key);
+            ctx.Error("unknown key '" + key + "' in a template file");
+        }
+    const size_t mark = ctx.ReferenceMark();
+    std::unique_ptr<GameObject> root;
+    {
+        LoadContext::Enter at(ctx, "root");
+        root = BuildObject(doc["root"], ctx, nullptr);
+    }
+    if (!root) return nullptr;
+    // The template's own references point inside the copy.
+    TemplateScope scope(*root);
+    ctx.ResolveReferences(mark, &scope);
+    return root;
+}
+
+bool SceneLoader::BuildScene(const Json& doc, Scene& scene, LoadContext& ctx) {
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+        ctx.Error("a scene file holds {\"objects\": [...]}");
+        return false;
+    }
+    for (const auto& [key, value] : doc.items())
+        if (key != "objects") {
+            LoadContext::Enter at(ctx, key);
+            ctx.Error("unknown key '" + key + "' in a scene file");
+        }
+    SceneScope scope(scene);
+    const ReferenceScope* saved = ctx.scope;
+    ctx.scope = &scope;
+    const size_t mark = ctx.ReferenceMark();
+    {
+        LoadContext::Enter at(ctx, "objects");
+        const Json& objects = doc["objects"];
+        for (size_t i = 0; i < objects.size(); ++i) {
+            LoadContext::Enter item(ctx, i);
+            if (auto go = BuildObject(objects[i], ctx, &scene)) scene.AddRoot(std::move(go));
+        }
+    }
+    ctx.ResolveReferences(mark);
+    ctx.scope = saved;
+    return ctx.Ok();
+}
+
+}  // namespace engine

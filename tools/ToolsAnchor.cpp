@@ -1,0 +1,1 @@
+namespace tools { int toolsLibraryAnchor = 0; }
