@@ -1,1 +1,56 @@
-int main() { return 0; }
+// Skyline Swing: command line, then the game loop (windowed, or headless).
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "engine/core/AssetDatabase.h"
+#include "engine/core/Log.h"
+#include "tools/host/GameHost.h"
+#include "tools/validate/Validator.h"
+
+#ifndef SKYLINE_VERSION
+#define SKYLINE_VERSION "0.1.0"
+#endif
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Skyline Swing: swing from roof to roof on a rope while the city scrolls by."};
+    cli.set_version_flag("--version", std::string("skyline-swing ") + SKYLINE_VERSION);
+
+    tools::HostOptions options;
+    std::string prefsPath;
+    std::vector<std::string> validateFiles;
+    bool verbose = false;
+    cli.add_flag("--headless", options.headless, "Run without a window or sound device, at a fixed 1/60 s per frame");
+    cli.add_option("--scene", options.scene, "Start in this scene instead of the first one");
+    cli.add_option("--frames", options.frames, "Run this many frames, then quit cleanly (saving as on quit)")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--seed", options.seed, "Seed of the random source (same seed and input, same run)");
+    cli.add_option("--prefs", prefsPath, "The save file to use instead of the one in the user's data folder");
+    cli.add_option("--assets", options.assets, "The assets folder (found automatically by default)")->check(CLI::ExistingDirectory);
+    auto* validate = cli.add_option("--validate", validateFiles,
+                                    "Check every shipped asset, or only the files given; print each problem; exit 1 if any")
+                         ->expected(0, -1);
+    cli.add_flag("--verbose", verbose, "Print debug lines of the log");
+    CLI11_PARSE(cli, argc, argv);
+
+    if (verbose) engine::Log::SetMinimumLevel(engine::LogLevel::Debug);
+    if (!prefsPath.empty()) options.prefs = prefsPath;
+    if (options.assets.empty()) options.assets = engine::AssetDatabase::LocateDefaultRoot(argv[0]);
+
+    if (validate->count() > 0) {
+        std::vector<std::filesystem::path> files;
+        for (const auto& f : validateFiles)
+            if (!f.empty()) files.emplace_back(f);
+        const tools::ValidationReport report = tools::ValidateAssets(options.assets, files);
+        for (const auto& problem : report.problems) std::cout << problem << "\n";
+        std::cout << report.filesChecked << " files checked, " << report.problems.size() << " problems\n";
+        return report.ok() ? 0 : 1;
+    }
+
+    tools::GameHost host(options);
+    if (!host.Start()) return 1;
+    return host.Run();
+}

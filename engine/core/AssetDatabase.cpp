@@ -40,8 +40,14 @@ std::unique_ptr<Asset> LoadPrefab(AssetDatabase& db, const std::filesystem::path
     return prefab;
 }
 
+std::vector<std::pair<std::string, std::type_index>>& Folders() {
+    static std::vector<std::pair<std::string, std::type_index>> folders;
+    return folders;
+}
+
 [[maybe_unused]] const bool prefabLoader = [] {
     AssetDatabase::RegisterLoader(typeid(Prefab), "template", {".json"}, LoadPrefab);
+    AssetDatabase::RegisterFolder("prefabs/", typeid(Prefab));
     return true;
 }();
 
@@ -171,6 +177,16 @@ void AssetDatabase::RegisterLoader(std::type_index type, std::string kindName, s
 std::string AssetDatabase::KindName(std::type_index type) {
     auto it = Loaders().find(type);
     return it == Loaders().end() ? std::string("asset") : it->second.kind;
+}
+
+void AssetDatabase::RegisterFolder(std::string prefix, std::type_index type) {
+    Folders().emplace_back(std::move(prefix), type);
+}
+
+std::optional<std::type_index> AssetDatabase::KindForPath(std::string_view relative) {
+    for (const auto& [prefix, type] : Folders())
+        if (relative.substr(0, prefix.size()) == prefix) return type;
+    return std::nullopt;
 }
 
 std::filesystem::path AssetDatabase::LocateDefaultRoot(const char* argv0) {

@@ -49,6 +49,9 @@ public:
     static void RegisterLoader(std::type_index type, std::string kindName, std::vector<std::string> extensions,
                                Loader loader);
     static std::string KindName(std::type_index type);
+    // Which kind of asset lives under a folder ("sprites/"), so the validator knows how to check each file.
+    static void RegisterFolder(std::string prefix, std::type_index type);
+    static std::optional<std::type_index> KindForPath(std::string_view relative);
 
     // Finds where assets/ lives: next to the source tree, the install prefix, or beside the binary.
     static std::filesystem::path LocateDefaultRoot(const char* argv0);
