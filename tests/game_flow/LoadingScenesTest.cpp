@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "engine/prefs/PlayerPrefs.h"
+#include "game/core/LoadingScenes.h"
+#include "support/TestRuntime.h"
+
+using engine::PlayerPrefs;
+using game::LoadingScenes;
+
+namespace {
+
+engine::Project ProjectWithScenes() {
+    engine::Project p = engine::Project::Default();
+    for (const char* name : {"Menu Game", "Scenes Loading Level", "Game Endless", "First", "Second", "Third"})
+        p.scenes.push_back({name, "scenes/none.json"});
+    return p;
+}
+
+class Loader : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PlayerPrefs::Use(engine::PrefsStore::InMemory());
+        LoadingScenes::Instance = nullptr;
+        loader = rt.Make("Loader")->AddComponent<LoadingScenes>();
+    }
+    const std::vector<std::string> city{"First", "Second", "Third"};
+    test::TestRuntime rt{ProjectWithScenes()};
+    LoadingScenes* loader = nullptr;
+};
+
+TEST_F(Loader, EndlessHasNoSuccessorAndReloadsItself) {
+    loader->LoadingLevelGame("Game Endless");
+    EXPECT_TRUE(rt->SceneSwitchPending());
+    EXPECT_FALSE(loader->CheckLevelNext());
+    loader->UnlockLevelNext();
+    loader->LoadingLevelNext();
+    EXPECT_EQ(loader->levelLoadingCurrent(), "Game Endless");
+}
+
+TEST_F(Loader, MiddleOfACityUnlocksAndMovesToTheNext) {
+    loader->LoadingLevelGame("Second", &city);
+    EXPECT_TRUE(loader->CheckLevelNext());
+    loader->UnlockLevelNext();
+    EXPECT_EQ(PlayerPrefs::GetInt("Third", -1), 0);
+    PlayerPrefs::SetInt("Third", 2);
+    loader->UnlockLevelNext();
+    EXPECT_EQ(PlayerPrefs::GetInt("Third", -1), 2);  // stars already earned stay
+    loader->LoadingLevelNext();
+    EXPECT_EQ(loader->levelLoadingCurrent(), "Third");
+}
+
+TEST_F(Loader, LastLevelHasNoSuccessorAndIsLoadedAgain) {
+    loader->LoadingLevelGame("Third", &city);
+    EXPECT_FALSE(loader->CheckLevelNext());
+    loader->LoadingLevelNext();
+    EXPECT_EQ(loader->levelLoadingCurrent(), "Third");
+    EXPECT_EQ(PlayerPrefs::GetInt("First", -1), -1);
+}
+
+TEST_F(Loader, EmptyNameChangesAndLoadsNothing) {
+    loader->LoadingLevelGame("Second", &city);
+    rt.Frames(1);
+    loader->LoadingLevelGame("");
+    EXPECT_FALSE(rt->SceneSwitchPending());
+    EXPECT_EQ(loader->levelLoadingCurrent(), "Second");
+    EXPECT_EQ(loader->levelInCity().size(), 3u);
+}
+
+TEST_F(Loader, SecondLoaderRemovesItselfAndTheFirstKeepsItsLevel) {
+    loader->LoadingLevelGame("Second", &city);
+    engine::Ref<engine::GameObject> second(&rt.Make("Loader 2")->AddComponent<LoadingScenes>()->gameObject());
+    EXPECT_FALSE(second);
+    EXPECT_EQ(LoadingScenes::Instance, loader);
+    EXPECT_EQ(loader->levelLoadingCurrent(), "Second");
+}
+
+}  // namespace
