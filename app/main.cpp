@@ -8,6 +8,7 @@
 
 #include "engine/core/AssetDatabase.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Window.h"
 #include "tools/host/GameHost.h"
 #include "tools/validate/Validator.h"
 
@@ -33,11 +34,24 @@ int main(int argc, char** argv) {
     auto* validate = cli.add_option("--validate", validateFiles,
                                     "Check every shipped asset, or only the files given; print each problem; exit 1 if any")
                          ->expected(0, -1);
+    std::string screenshot, windowSize;
+    cli.add_option("--screenshot", screenshot, "Write the last frame (see --frames) as a PNG to this file, then quit");
+    cli.add_option("--window", windowSize, "Window (or offscreen) size in pixels, WxH, e.g. 720x1280")
+        ->check([](const std::string& text) {
+            int w = 0, h = 0;
+            return engine::WindowSettings::ParseSize(text, w, h) ? std::string() : std::string("expected WxH");
+        });
+    cli.add_flag("--fullscreen", options.fullscreen, "Start in full screen (F11 toggles)");
     cli.add_flag("--verbose", verbose, "Print debug lines of the log");
     CLI11_PARSE(cli, argc, argv);
 
     if (verbose) engine::Log::SetMinimumLevel(engine::LogLevel::Debug);
     if (!prefsPath.empty()) options.prefs = prefsPath;
+    if (!windowSize.empty()) engine::WindowSettings::ParseSize(windowSize, options.width, options.height);
+    if (!screenshot.empty()) {
+        options.screenshot = screenshot;
+        if (options.frames < 0) options.frames = 60;  // a screenshot of the first second unless told
+    }
     if (options.assets.empty()) options.assets = engine::AssetDatabase::LocateDefaultRoot(argv[0]);
 
     if (validate->count() > 0) {

@@ -109,7 +109,8 @@ std::shared_ptr<const Json> AssetDatabase::ParseJsonFile(const std::filesystem::
     std::ostringstream text;
     text << in.rdbuf();
     try {
-        return std::make_shared<const Json>(Json::parse(text.str()));
+        // Comments are allowed: data files are written by hand.
+        return std::make_shared<const Json>(Json::parse(text.str(), nullptr, true, true));
     } catch (const Json::parse_error& e) {
         error = file.string() + ": not valid JSON (" + e.what() + ")";
         return nullptr;

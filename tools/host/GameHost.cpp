@@ -1,32 +1,98 @@
 #include "tools/host/GameHost.h"
 
+
+#include "engine/anim/AnimationSystem.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
+#include "engine/platform/App.h"
+#include "engine/platform/FrameClock.h"
+#include "engine/platform/Window.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/NullRenderBackend.h"
+#include "engine/render/Renderer2D.h"
+#include "engine/render/SdlRenderBackend.h"
 
 namespace tools {
 
 GameHost::GameHost(HostOptions options) : _options(std::move(options)) {}
 
-GameHost::~GameHost() { Stop(); }
+GameHost::~GameHost() {
+    Stop();
+    // Systems go before what they draw or play on, and before SDL itself.
+    _app.reset();
+    _audio.reset();
+    _animation.reset();
+    _renderer.reset();
+    _runtime.reset();
+    _ownBackend.reset();
+    _window.reset();
+}
 
-bool GameHost::Start() {
+bool GameHost::OpenSave() {
     if (_options.inMemoryPrefs) {
         engine::PlayerPrefs::Use(engine::PrefsStore::InMemory());
-    } else {
-        const auto path = _options.prefs ? *_options.prefs : engine::PlayerPrefs::DefaultPath();
-        if (path.empty()) {
-            engine::Log::Error("no folder for the save file could be found; progress is kept in memory only");
-            engine::PlayerPrefs::Use(engine::PrefsStore::InMemory());
-        } else {
-            engine::PlayerPrefs::Use(engine::PrefsStore::Open(path));
-        }
+        return true;
     }
+    const auto path = _options.prefs ? *_options.prefs : engine::PlayerPrefs::DefaultPath();
+    if (path.empty()) {
+        engine::Log::Error("no folder for the save file could be found; progress is kept in memory only");
+        engine::PlayerPrefs::Use(engine::PrefsStore::InMemory());
+    } else {
+        engine::PlayerPrefs::Use(engine::PrefsStore::Open(path));
+    }
+    return true;
+}
+
+bool GameHost::OpenPresentation() {
+    engine::RenderBackend* backend = nullptr;
+    if (_options.headless) {
+        if (_options.drawHeadless || _options.screenshot) {
+            std::string error;
+            auto offscreen = engine::SdlRenderBackend::CreateOffscreen(_options.width, _options.height, error);
+            if (!offscreen) {
+                engine::Log::Error("no offscreen renderer: " + error);
+                return false;
+            }
+            _ownBackend = std::move(offscreen);
+        } else {
+            _ownBackend = std::make_unique<engine::NullRenderBackend>(_options.width, _options.height);
+        }
+        backend = _ownBackend.get();
+    } else {
+        engine::WindowSettings settings;
+        settings.width = _options.width;
+        settings.height = _options.height;
+        settings.fullscreen = _options.fullscreen;
+        std::string error;
+        _window = engine::Window::Create(settings, error);
+        if (!_window) {
+            engine::Log::Error("cannot open a window (" + error + "); run with --headless where there is no display");
+            return false;
+        }
+        backend = &_window->backend();
+    }
+    _renderer = std::make_unique<engine::Renderer2D>(*backend);
+    _runtime->AddSystem(_renderer.get());
+    _animation = std::make_unique<engine::AnimationSystem>();
+    _runtime->AddSystem(_animation.get());
+    _audio = std::make_unique<engine::AudioSystem>(engine::AudioSystem::CreateBackend(_options.headless));
+    _runtime->AddSystem(_audio.get());
+    _app = std::make_unique<engine::App>(*_runtime, _options.headless ? engine::FrameClock::Fixed(kHeadlessFrame)
+                                                                      : engine::FrameClock::Realtime());
+    _app->SetWindow(_window.get());
+    _app->SetRenderer(_renderer.get());
+    return true;
+}
+
+bool GameHost::Start() {
+    OpenSave();
     engine::RuntimeSettings settings;
     settings.assetRoot = _options.assets.empty() ? engine::AssetDatabase::LocateDefaultRoot(nullptr) : _options.assets;
     settings.seed = _options.seed;
     settings.deterministicLoads = _options.headless;
     _runtime = std::make_unique<engine::Runtime>(std::move(settings));
     if (!_runtime->ok()) return false;
+    if (!OpenPresentation()) return false;
     const auto& scenes = _runtime->project().scenes;
     const std::string first = !_options.scene.empty() ? _options.scene : (scenes.empty() ? std::string() : scenes.front().name);
     if (first.empty()) {
@@ -39,9 +105,17 @@ bool GameHost::Start() {
 bool GameHost::Frame() {
     if (!_runtime || _stopped) return false;
     if (_options.frames >= 0 && _framesRun >= _options.frames) return false;
-    _runtime->Step(kHeadlessFrame);
+    if (_beforeFrame) _beforeFrame(*this);
+    if (_options.screenshot && LastFrame() && !_screenshotAsked) {
+        _screenshotAsked = true;
+        const auto path = *_options.screenshot;
+        _renderer->RequestScreenshot(path, [path](bool saved) {
+            if (!saved) engine::Log::Error("the screenshot could not be written to " + path.string());
+        });
+    }
+    const bool going = _app->RunFrame();
     ++_framesRun;
-    return !_runtime->quitRequested();
+    return going;
 }
 
 int GameHost::Run() {

@@ -2,11 +2,21 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/core/Runtime.h"
+
+namespace engine {
+class AnimationSystem;
+class App;
+class AudioSystem;
+class RenderBackend;
+class Renderer2D;
+class Window;
+}  // namespace engine
 
 namespace tools {
 
@@ -18,6 +28,12 @@ struct HostOptions {
     std::uint64_t seed = 0;
     std::optional<std::filesystem::path> prefs;  // the save file; empty: the user's data folder
     bool inMemoryPrefs = false;        // tests: nothing touches the disk
+    std::optional<std::filesystem::path> screenshot;  // written from the last frame
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    // Headless runs normally skip drawing; tests and screenshots can ask for the software renderer.
+    bool drawHeadless = false;
 };
 
 // Puts the runtime and its systems together and runs frames: the app, the tests of whole scenes
@@ -29,7 +45,8 @@ public:
     GameHost(const GameHost&) = delete;
     GameHost& operator=(const GameHost&) = delete;
 
-    // Opens the save, builds the runtime and loads the first scene; false (with a log line) on failure.
+    // Opens the save, the window (or the offscreen target), the systems, and loads the first scene.
+    // False (with a log line) when the game cannot start.
     bool Start();
     // One frame; false once the game wants to quit or the frame budget is spent.
     bool Frame();
@@ -39,14 +56,31 @@ public:
     void Stop();
 
     engine::Runtime& runtime() { return *_runtime; }
+    engine::Renderer2D* renderer() { return _renderer.get(); }
     std::int64_t framesRun() const { return _framesRun; }
+    const HostOptions& options() const { return _options; }
+    // Called at the start of every frame, before input is handled (the autoplay bot, replays).
+    void SetBeforeFrame(std::function<void(GameHost&)> hook) { _beforeFrame = std::move(hook); }
+
     static constexpr float kHeadlessFrame = 1.0f / 60.0f;
 
 private:
+    bool OpenSave();
+    bool OpenPresentation();
+    bool LastFrame() const { return _options.frames >= 0 && _framesRun + 1 >= _options.frames; }
+
     HostOptions _options;
     std::unique_ptr<engine::Runtime> _runtime;
+    std::unique_ptr<engine::Window> _window;
+    std::unique_ptr<engine::RenderBackend> _ownBackend;  // headless: offscreen or null
+    std::unique_ptr<engine::Renderer2D> _renderer;
+    std::unique_ptr<engine::AnimationSystem> _animation;
+    std::unique_ptr<engine::AudioSystem> _audio;
+    std::unique_ptr<engine::App> _app;
+    std::function<void(GameHost&)> _beforeFrame;
     std::int64_t _framesRun = 0;
     bool _stopped = false;
+    bool _screenshotAsked = false;
 };
 
 }  // namespace tools

@@ -1,0 +1,127 @@
+#include "engine/audio/SdlMixerBackend.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+namespace {
+
+constexpr int kFrequency = 44100;
+constexpr int kOutputChannels = 2;
+constexpr int kChunkFrames = 1024;  // about 23 ms: short enough for effects, long enough not to crackle
+constexpr int kFirstChannels = 16;
+constexpr int kMaxChannels = 256;
+
+bool gOpen = false;  // SDL_mixer has one device
+
+int MixVolume(float volume) {
+    const float v = std::isfinite(volume) ? Mathf::Clamp01(volume) : 0.0f;
+    return static_cast<int>(std::lround(v * MIX_MAX_VOLUME));
+}
+
+}  // namespace
+
+void SdlMixerBackend::ChunkDeleter::operator()(Mix_Chunk* chunk) const {
+    if (chunk) Mix_FreeChunk(chunk);
+}
+
+std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open(std::string& error) {
+    if (gOpen) {
+        error = "the sound device is already open";
+        return nullptr;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kOutputChannels, kChunkFrames) != 0) {
+        error = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    gOpen = true;
+    std::unique_ptr<SdlMixerBackend> backend(new SdlMixerBackend());
+    backend->_channels.assign(static_cast<size_t>(Mix_AllocateChannels(kFirstChannels)), 0);
+    return backend;
+}
+
+SdlMixerBackend::~SdlMixerBackend() {
+    Mix_HaltChannel(-1);
+    _chunks.clear();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    gOpen = false;
+}
+
+Mix_Chunk* SdlMixerBackend::ChunkFor(const AudioClip& clip) {
+    auto it = _chunks.find(clip.InstanceId());
+    if (it != _chunks.end()) return it->second.get();
+    const auto& wav = clip.wav();
+    Mix_Chunk* chunk = nullptr;
+    if (SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()))) chunk = Mix_LoadWAV_RW(rw, 1);
+    // A clip that fails is remembered as such, so the log gets one line, not one per play.
+    if (!chunk) Log::Error("sound '" + clip.DisplayName() + "' cannot be played: " + Mix_GetError());
+    return _chunks.emplace(clip.InstanceId(), std::unique_ptr<Mix_Chunk, ChunkDeleter>(chunk)).first->second.get();
+}
+
+int SdlMixerBackend::FreeChannel() {
+    for (size_t c = 0; c < _channels.size(); ++c)
+        if (!Mix_Playing(static_cast<int>(c))) return static_cast<int>(c);
+    const int have = static_cast<int>(_channels.size());
+    if (have >= kMaxChannels) return -1;
+    const int now = Mix_AllocateChannels(std::min(have * 2, kMaxChannels));
+    _channels.resize(static_cast<size_t>(now), 0);
+    return now > have ? have : -1;
+}
+
+VoiceId SdlMixerBackend::Start(const AudioClip& clip, float volume, bool loop, bool oneShot) {
+    Mix_Chunk* chunk = ChunkFor(clip);
+    if (!chunk) return 0;
+    const int channel = FreeChannel();
+    if (channel < 0) {
+        Log::Warning("sound '" + clip.DisplayName() + "' skipped: every mixer channel is busy");
+        return 0;
+    }
+    // The volume goes on before the sound starts, so its first samples are not at the old one.
+    Mix_Volume(channel, MixVolume(volume));
+    if (Mix_PlayChannel(channel, chunk, loop && !oneShot ? -1 : 0) < 0) {
+        Log::Error("sound '" + clip.DisplayName() + "' cannot be played: " + Mix_GetError());
+        return 0;
+    }
+    const VoiceId id = _nextId++;
+    _channels[static_cast<size_t>(channel)] = id;
+    return id;
+}
+
+int SdlMixerBackend::ChannelOf(VoiceId voice) const {
+    if (voice == 0) return -1;
+    for (size_t c = 0; c < _channels.size(); ++c)
+        if (_channels[c] == voice) return static_cast<int>(c);
+    return -1;
+}
+
+void SdlMixerBackend::Stop(VoiceId voice) {
+    const int channel = ChannelOf(voice);
+    if (channel < 0) return;
+    Mix_HaltChannel(channel);
+    _channels[static_cast<size_t>(channel)] = 0;
+}
+
+void SdlMixerBackend::SetVolume(VoiceId voice, float volume) {
+    const int channel = ChannelOf(voice);
+    if (channel >= 0) Mix_Volume(channel, MixVolume(volume));
+}
+
+bool SdlMixerBackend::IsPlaying(VoiceId voice) const {
+    const int channel = ChannelOf(voice);
+    return channel >= 0 && Mix_Playing(channel) != 0;
+}
+
+}  // namespace engine

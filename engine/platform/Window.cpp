@@ -1,0 +1,90 @@
+#include "engine/platform/Window.h"
+
+#include <SDL.h>
+
+#include <charconv>
+
+#include "engine/core/Log.h"
+#include "engine/render/SdlRenderBackend.h"
+
+namespace engine {
+namespace {
+constexpr int kMinSide = 160;
+constexpr int kMaxSide = 16384;
+}  // namespace
+
+bool WindowSettings::ParseSize(std::string_view text, int& width, int& height) {
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string_view::npos || x == 0 || x + 1 >= text.size()) return false;
+    int w = 0, h = 0;
+    const auto first = std::from_chars(text.data(), text.data() + x, w);
+    const auto second = std::from_chars(text.data() + x + 1, text.data() + text.size(), h);
+    if (first.ec != std::errc{} || first.ptr != text.data() + x) return false;
+    if (second.ec != std::errc{} || second.ptr != text.data() + text.size()) return false;
+    if (w < kMinSide || h < kMinSide || w > kMaxSide || h > kMaxSide) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot start SDL video: ") + SDL_GetError();
+        return nullptr;
+    }
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (settings.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    std::unique_ptr<Window> window(new Window());
+    window->_window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       settings.width, settings.height, flags);
+    if (!window->_window) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(window->_window, kMinSide, kMinSide);
+    window->_backend = SdlRenderBackend::CreateForWindow(window->_window, settings.vsync, error);
+    if (!window->_backend) return nullptr;  // the destructor closes the window
+    return window;
+}
+
+Window::~Window() {
+    _backend.reset();
+    if (_window) {
+        SDL_DestroyWindow(_window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+bool Window::fullscreen() const { return (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+void Window::SetFullscreen(bool fullscreen) {
+    if (SDL_SetWindowFullscreen(_window, fullscreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u) != 0)
+        Log::Warning(std::string("cannot change fullscreen: ") + SDL_GetError());
+}
+
+int Window::width() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(_window, &w, &h);
+    return w;
+}
+
+int Window::height() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(_window, &w, &h);
+    return h;
+}
+
+int Window::pixelWidth() const { return _backend->Width(); }
+int Window::pixelHeight() const { return _backend->Height(); }
+
+Vector2 Window::PointsToPixels(Vector2 point) const {
+    const int w = width(), h = height();
+    if (w <= 0 || h <= 0) return point;
+    return {point.x * static_cast<float>(pixelWidth()) / static_cast<float>(w),
+            point.y * static_cast<float>(pixelHeight()) / static_cast<float>(h)};
+}
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Math.h"
+
+struct SDL_Window;
+
+namespace engine {
+
+class SdlRenderBackend;
+
+// How the game window opens.
+struct WindowSettings {
+    std::string title = "Skyline Swing";
+    // In screen points; a high-DPI screen gives more pixels (see Window::pixelWidth).
+    int width = 1280;
+    int height = 720;
+    // Desktop fullscreen (the screen's own mode, no mode switch).
+    bool fullscreen = false;
+    bool resizable = true;
+    bool highDpi = true;
+    bool vsync = true;
+
+    // "1280x720" (also "1280X720"); false for anything else or sizes outside 160..16384.
+    static bool ParseSize(std::string_view text, int& width, int& height);
+};
+
+// The SDL window and the renderer that draws into it.
+class Window {
+public:
+    // Initialises SDL video. nullptr and `error` when no window (or no renderer at all) can be had.
+    static std::unique_ptr<Window> Create(const WindowSettings& settings, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    SDL_Window* sdlWindow() const { return _window; }
+    SdlRenderBackend& backend() const { return *_backend; }
+
+    bool fullscreen() const;
+    void SetFullscreen(bool fullscreen);
+    // F11.
+    void ToggleFullscreen() { SetFullscreen(!fullscreen()); }
+
+    // In screen points (what window and mouse events report).
+    int width() const;
+    int height() const;
+    // In pixels (what the renderer draws and the camera maps to).
+    int pixelWidth() const;
+    int pixelHeight() const;
+    // A point from window events (mouse, touch in points) to output pixels.
+    Vector2 PointsToPixels(Vector2 point) const;
+
+private:
+    Window() = default;
+    SDL_Window* _window = nullptr;
+    std::unique_ptr<SdlRenderBackend> _backend;
+};
+
+}  // namespace engine

@@ -1,0 +1,250 @@
+#include "engine/render/Renderer2D.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <system_error>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+namespace {
+
+Renderer2D* gCurrent = nullptr;
+Renderer2D::PoseProvider gPoseProvider;
+
+Affine2D Rigid(Vector2 position, float degrees) {
+    const float r = degrees * Mathf::Deg2Rad;
+    const float cs = std::cos(r), sn = std::sin(r);
+    Affine2D m;
+    m.a = cs;
+    m.b = sn;
+    m.c = -sn;
+    m.d = cs;
+    m.tx = position.x;
+    m.ty = position.y;
+    return m;
+}
+
+}  // namespace
+
+Renderer2D::Renderer2D(RenderBackend& backend) : _backend(backend), _textures(backend), _batch(backend, _textures) {
+    gCurrent = this;
+}
+
+Renderer2D::~Renderer2D() {
+    if (Runtime::HasCurrent()) Runtime::Current().RemoveSystem(this);
+    for (ScreenshotRequest& request : _screenshots)
+        if (request.done) request.done(false);
+    if (gCurrent == this) gCurrent = nullptr;
+}
+
+Renderer2D* Renderer2D::Current() { return gCurrent; }
+
+void Renderer2D::SetPoseProvider(PoseProvider provider) { gPoseProvider = std::move(provider); }
+
+void Renderer2D::Render() {
+    _stats = {};
+    const int width = _backend.Width(), height = _backend.Height();
+    if (width <= 0 || height <= 0) return;  // minimised: nothing to draw, screenshots wait
+    _textures.NextFrame();
+    _backend.SetClip(std::nullopt);
+    const Camera* camera = Camera::main();
+    _backend.Clear(camera ? camera->backgroundColor : Color::Black());
+    if (camera && Runtime::HasCurrent()) DrawWorld(*camera, width, height);
+    DrawOverlays();
+    if (!_screenshots.empty()) SaveScreenshots();
+    _backend.Present();
+}
+
+void Renderer2D::DrawWorld(const Camera& camera, int width, int height) {
+    const Affine2D worldToScreen = camera.WorldToScreenMatrix(width, height);
+    Affine2D screenToWorld;
+    if (!worldToScreen.Invert(screenToWorld)) return;
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    const Vector2 screenCorners[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+    Vector2 viewMin = screenToWorld.Apply(screenCorners[0]), viewMax = viewMin;
+    for (const Vector2& corner : screenCorners) {
+        const Vector2 p = screenToWorld.Apply(corner);
+        viewMin = {std::min(viewMin.x, p.x), std::min(viewMin.y, p.y)};
+        viewMax = {std::max(viewMax.x, p.x), std::max(viewMax.y, p.y)};
+    }
+
+    _items.clear();
+    Runtime& runtime = Runtime::Current();
+    Collect(runtime.activeScene(), viewMin, viewMax);
+    Collect(runtime.keptScene(), viewMin, viewMax);
+
+    _order.clear();
+    for (Item& item : _items) _order.push_back(&item);
+    std::sort(_order.begin(), _order.end(), [](const Item* a, const Item* b) {
+        if (a->layer != b->layer) return a->layer < b->layer;
+        if (a->order != b->order) return a->order < b->order;
+        if (a->z != b->z) return a->z > b->z;  // the camera looks along +z: higher z is further away
+        return a->sequence < b->sequence;
+    });
+
+    const float pixelsPerUnit = std::sqrt(worldToScreen.a * worldToScreen.a + worldToScreen.b * worldToScreen.b);
+    _batch.Begin(worldToScreen, pixelsPerUnit, viewMin, viewMax);
+    for (const Item* item : _order) item->renderer->Draw(_batch, item->world);
+    _batch.Flush();
+    _stats.drawn = static_cast<int>(_order.size());
+}
+
+void Renderer2D::Collect(const Scene& scene, Vector2 viewMin, Vector2 viewMax) {
+    _stack.clear();
+    const auto& roots = scene.roots();
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) _stack.push_back(it->get());
+    while (!_stack.empty()) {
+        GameObject* object = _stack.back();
+        _stack.pop_back();
+        if (!object->activeInHierarchy()) continue;  // and so is all below it
+        bool posed = false;
+        Affine2D world;
+        for (const auto& component : object->components()) {
+            auto* renderer = dynamic_cast<Renderer*>(component.get());
+            if (!renderer || !renderer->isActiveAndEnabled()) continue;
+            if (!posed) {
+                world = PoseOf(*object);
+                posed = true;
+            }
+            Vector2 min, max;
+            if (!renderer->Bounds(world, min, max)) continue;
+            if (max.x < viewMin.x || min.x > viewMax.x || max.y < viewMin.y || min.y > viewMax.y) {
+                ++_stats.culled;
+                continue;
+            }
+            _items.push_back({renderer->sortingLayer.value, renderer->sortingOrder, world.z,
+                              static_cast<std::uint32_t>(_items.size()), renderer, world});
+        }
+        const auto& children = object->transform().children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) _stack.push_back(&(*it)->gameObject());
+    }
+}
+
+Affine2D Renderer2D::PoseOf(GameObject& object) const {
+    const Affine2D& world = object.transform().World();
+    if (!gPoseProvider) return world;
+    // The nearest posed object up the tree carries everything below it along.
+    for (GameObject* node = &object; node; node = node->Parent()) {
+        const auto pose = gPoseProvider(*node);
+        if (!pose) continue;
+        const Transform& t = node->transform();
+        Affine2D stepped;
+        if (!Rigid(t.position().xy(), t.rotation()).Invert(stepped)) return world;
+        return (Rigid(pose->first, pose->second) * stepped) * world;
+    }
+    return world;
+}
+
+int Renderer2D::AddOverlay(Overlay draw, int order) {
+    const int id = _nextOverlayId++;
+    OverlayEntry entry{id, order, std::move(draw)};
+    if (_drawingOverlays) {
+        _addedWhileDrawing.push_back(std::move(entry));
+        return id;
+    }
+    auto at = std::upper_bound(_overlays.begin(), _overlays.end(), order,
+                               [](int o, const OverlayEntry& e) { return o < e.order; });
+    _overlays.insert(at, std::move(entry));
+    return id;
+}
+
+void Renderer2D::RemoveOverlay(int id) {
+    for (OverlayEntry& e : _overlays)
+        if (e.id == id) e.removed = true;
+    std::erase_if(_addedWhileDrawing, [id](const OverlayEntry& e) { return e.id == id; });
+    if (!_drawingOverlays) std::erase_if(_overlays, [](const OverlayEntry& e) { return e.removed; });
+}
+
+void Renderer2D::DrawOverlays() {
+    _drawingOverlays = true;
+    for (OverlayEntry& entry : _overlays) {
+        if (entry.removed || !entry.draw) continue;
+        try {
+            entry.draw(_backend);
+        } catch (const std::exception& e) {
+            if (!entry.reported) Log::Error(std::string("an overlay failed to draw: ") + e.what());
+            entry.reported = true;
+        } catch (...) {
+            if (!entry.reported) Log::Error("an overlay failed to draw");
+            entry.reported = true;
+        }
+        _backend.SetClip(std::nullopt);
+        ++_stats.overlays;
+    }
+    _drawingOverlays = false;
+    std::erase_if(_overlays, [](const OverlayEntry& e) { return e.removed; });
+    for (OverlayEntry& entry : _addedWhileDrawing) {
+        auto at = std::upper_bound(_overlays.begin(), _overlays.end(), entry.order,
+                                   [](int o, const OverlayEntry& e) { return o < e.order; });
+        _overlays.insert(at, std::move(entry));
+    }
+    _addedWhileDrawing.clear();
+}
+
+void Renderer2D::RequestScreenshot(std::filesystem::path path, std::function<void(bool saved)> done) {
+    _screenshots.push_back({std::move(path), std::move(done)});
+}
+
+void Renderer2D::SaveScreenshots() {
+    std::vector<ScreenshotRequest> requests;
+    requests.swap(_screenshots);
+    int width = 0, height = 0;
+    const bool read = _backend.ReadPixels(_pixels, width, height);
+    for (ScreenshotRequest& request : requests) {
+        bool saved = false;
+        std::string error;
+        if (!read) {
+            Log::Error("screenshot " + request.path.string() + " not saved: the frame cannot be read back");
+        } else if (!WritePng(request.path, _pixels, width, height, error)) {
+            Log::Error("screenshot " + request.path.string() + " not saved: " + error);
+        } else {
+            Log::Info("screenshot saved to " + request.path.string());
+            saved = true;
+        }
+        if (request.done) request.done(saved);
+    }
+}
+
+bool Renderer2D::WritePng(const std::filesystem::path& path, const std::vector<std::uint8_t>& rgba, int width,
+                          int height, std::string& error) {
+    if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+        error = "no picture to write";
+        return false;
+    }
+    std::error_code ec;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba.data()), width, height, 32,
+                                                              width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        error = SDL_GetError();
+        return false;
+    }
+    // Written aside first, so a failed write never leaves half a file under the real name.
+    std::filesystem::path partial = path;
+    partial += ".partial";
+    const bool written = IMG_SavePNG(surface, partial.string().c_str()) == 0;
+    SDL_FreeSurface(surface);
+    if (!written) {
+        error = IMG_GetError();
+        std::filesystem::remove(partial, ec);
+        return false;
+    }
+    std::filesystem::rename(partial, path, ec);
+    if (ec) {
+        error = ec.message();
+        std::filesystem::remove(partial, ec);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

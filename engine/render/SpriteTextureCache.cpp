@@ -1,0 +1,107 @@
+#include "engine/render/SpriteTextureCache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/render/Sprite.h"
+
+namespace engine {
+
+SpriteTextureCache::SpriteTextureCache(RenderBackend& backend) : _backend(backend) {}
+
+SpriteTextureCache::~SpriteTextureCache() { Clear(); }
+
+int SpriteTextureCache::StepFor(const Sprite& sprite, float pixelWidth, float pixelHeight) {
+    const float naturalLong = static_cast<float>(std::max(sprite.naturalWidth(), sprite.naturalHeight()));
+    if (!(naturalLong > 0.0f)) return 0;
+    const int minStep = static_cast<int>(std::ceil(2.0f * std::log2(static_cast<float>(kMinSide) / naturalLong)));
+    const int maxStep = static_cast<int>(std::floor(2.0f * std::log2(static_cast<float>(kMaxSide) / naturalLong)));
+    const float scale = std::max(pixelWidth / static_cast<float>(std::max(sprite.naturalWidth(), 1)),
+                                 pixelHeight / static_cast<float>(std::max(sprite.naturalHeight(), 1)));
+    if (!(scale > 0.0f) || !std::isfinite(scale)) return std::min(minStep, maxStep);
+    // The tolerance keeps an exact fit (scale 1, √2, 2, ...) on its own step.
+    const int step = static_cast<int>(std::ceil(2.0f * std::log2(scale) - 1e-3f));
+    return std::min(std::max(step, minStep), maxStep);
+}
+
+void SpriteTextureCache::RasterSize(const Sprite& sprite, int step, int& width, int& height) {
+    const double factor = std::pow(2.0, static_cast<double>(step) / 2.0);
+    width = std::clamp(static_cast<int>(std::lround(sprite.naturalWidth() * factor)), 1, kMaxSide);
+    height = std::clamp(static_cast<int>(std::lround(sprite.naturalHeight() * factor)), 1, kMaxSide);
+}
+
+TextureHandle SpriteTextureCache::Get(const Sprite& sprite, float pixelWidth, float pixelHeight) {
+    Entry& entry = _entries[sprite.InstanceId()];
+    if (entry.failed) return Placeholder();
+    const int step = StepFor(sprite, pixelWidth, pixelHeight);
+    Level* best = nullptr;
+    for (Level& level : entry.levels)
+        if (level.step >= step && level.step <= step + 2 && (!best || level.step < best->step)) best = &level;
+    if (best) {
+        best->lastUsed = _frame;
+        return best->texture;
+    }
+    return Rasterize(sprite, entry, step);
+}
+
+TextureHandle SpriteTextureCache::Rasterize(const Sprite& sprite, Entry& entry, int step) {
+    int width = 0, height = 0;
+    RasterSize(sprite, step, width, height);
+    std::string error;
+    int outWidth = 0, outHeight = 0;
+    TextureHandle texture;
+    if (sprite.naturalWidth() <= 0 || sprite.naturalHeight() <= 0) {
+        error = "has no size";
+    } else if (sprite.Rasterize(width, height, _pixels, outWidth, outHeight, error)) {
+        texture = _backend.CreateTexture(_pixels.data(), outWidth, outHeight);
+        if (!texture) error = "got no texture of " + std::to_string(outWidth) + " x " + std::to_string(outHeight) + " px";
+    }
+    if (!texture) {
+        entry.failed = true;
+        Log::Error("sprite " + sprite.DisplayName() + " cannot be drawn: " + error + "; showing a placeholder");
+        return Placeholder();
+    }
+    if (static_cast<int>(entry.levels.size()) >= kLevelsPerSprite) {
+        auto oldest = std::min_element(entry.levels.begin(), entry.levels.end(),
+                                       [](const Level& a, const Level& b) { return a.lastUsed < b.lastUsed; });
+        _backend.DestroyTexture(oldest->texture);
+        entry.levels.erase(oldest);
+    }
+    entry.levels.push_back({step, texture, _frame});
+    return texture;
+}
+
+TextureHandle SpriteTextureCache::Placeholder() {
+    if (_placeholder) return _placeholder;
+    constexpr int kSize = 16, kCell = 8;
+    std::vector<std::uint8_t> pixels(kSize * kSize * 4);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const bool magenta = ((x / kCell) + (y / kCell)) % 2 == 0;
+            std::uint8_t* p = &pixels[static_cast<size_t>((y * kSize + x) * 4)];
+            p[0] = magenta ? 255 : 0;
+            p[1] = 0;
+            p[2] = magenta ? 255 : 0;
+            p[3] = 255;
+        }
+    _placeholder = _backend.CreateTexture(pixels.data(), kSize, kSize);
+    return _placeholder;
+}
+
+void SpriteTextureCache::Clear() {
+    for (auto& [id, entry] : _entries)
+        for (Level& level : entry.levels) _backend.DestroyTexture(level.texture);
+    _entries.clear();
+    if (_placeholder) _backend.DestroyTexture(_placeholder);
+    _placeholder = {};
+}
+
+int SpriteTextureCache::textureCount() const {
+    int count = _placeholder ? 1 : 0;
+    for (const auto& [id, entry] : _entries) count += static_cast<int>(entry.levels.size());
+    return count;
+}
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/RenderBackend.h"
+
+namespace engine {
+
+class Sprite;
+
+// Textures rasterised from sprites, keyed by (sprite, raster size). A sprite is rasterised at the
+// size it covers on screen rounded up to a step of √2, so it stays sharp and a slow zoom or a
+// window resize costs only a few rasters; it is drawn again when it is shown more than a step
+// larger than its texture, and an old size is reused while it is at most two steps (2×) larger.
+class SpriteTextureCache {
+public:
+    // The longest side of any sprite texture.
+    static constexpr int kMaxSide = 4096;
+    // The shortest longest side, so that tiny sprites still rasterise.
+    static constexpr int kMinSide = 8;
+    // Sizes kept per sprite; the least recently drawn goes first.
+    static constexpr int kLevelsPerSprite = 4;
+
+    explicit SpriteTextureCache(RenderBackend& backend);
+    ~SpriteTextureCache();
+    SpriteTextureCache(const SpriteTextureCache&) = delete;
+    SpriteTextureCache& operator=(const SpriteTextureCache&) = delete;
+
+    // A texture for the sprite shown at about pixelWidth × pixelHeight on screen. When the SVG
+    // cannot be rasterised, the placeholder (one error in the log per sprite).
+    TextureHandle Get(const Sprite& sprite, float pixelWidth, float pixelHeight);
+    // A magenta and black checker: what a sprite that cannot be drawn looks like.
+    TextureHandle Placeholder();
+    bool IsPlaceholder(TextureHandle texture) const { return _placeholder && texture.id == _placeholder.id; }
+
+    // The step (a power of √2 of the natural size) a sprite shown this large is rasterised at,
+    // and the texture size of a step.
+    static int StepFor(const Sprite& sprite, float pixelWidth, float pixelHeight);
+    static void RasterSize(const Sprite& sprite, int step, int& width, int& height);
+
+    // Called once per drawn frame; ages the textures for eviction.
+    void NextFrame() { ++_frame; }
+    // Drops every texture (the backend is about to go away, or the art changed).
+    void Clear();
+    int textureCount() const;
+
+private:
+    struct Level {
+        int step = 0;
+        TextureHandle texture;
+        std::int64_t lastUsed = 0;
+    };
+    struct Entry {
+        std::vector<Level> levels;
+        bool failed = false;
+    };
+
+    TextureHandle Rasterize(const Sprite& sprite, Entry& entry, int step);
+
+    RenderBackend& _backend;
+    std::unordered_map<std::uint64_t, Entry> _entries;  // by the sprite's instance id
+    TextureHandle _placeholder;
+    std::vector<std::uint8_t> _pixels;  // reused raster buffer
+    std::int64_t _frame = 0;
+};
+
+}  // namespace engine

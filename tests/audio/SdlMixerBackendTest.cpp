@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "AudioFixture.h"
+#include "engine/audio/SdlMixerBackend.h"
+#include "engine/core/Log.h"
+
+using engine::AudioSystem;
+using engine::SdlMixerBackend;
+
+namespace {
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : _name(name) {
+        if (const char* old = std::getenv(name)) _old = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (_old.empty()) unsetenv(_name);
+        else setenv(_name, _old.c_str(), 1);
+    }
+
+private:
+    const char* _name;
+    std::string _old;
+};
+
+TEST(SdlMixerBackendTest, PlaysStopsAndDecodesEachClipOnce) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    std::string error;
+    auto backend = SdlMixerBackend::Open(error);
+    ASSERT_NE(backend, nullptr) << error;
+    auto clip = test::MakeClip("tone", 0.5f);
+
+    // Looping, so nothing ends on its own while the test looks.
+    const engine::VoiceId first = backend->Start(*clip, 0.5f, true, false);
+    ASSERT_NE(first, 0u);
+    EXPECT_TRUE(backend->IsPlaying(first));
+    backend->SetVolume(first, 0.2f);
+    backend->Stop(first);
+    EXPECT_FALSE(backend->IsPlaying(first));
+
+    // The freed channel goes to the next voice; the old id must not reach it.
+    const engine::VoiceId second = backend->Start(*clip, 1.0f, true, false);
+    backend->Stop(first);
+    EXPECT_TRUE(backend->IsPlaying(second));
+    EXPECT_EQ(backend->cachedClipCount(), 1);
+
+    // More voices than the channels it opened with: it allocates more.
+    std::vector<engine::VoiceId> voices;
+    const int start = backend->channelCount();
+    for (int i = 0; i < start + 8; ++i) voices.push_back(backend->Start(*clip, 0.1f, true, false));
+    for (engine::VoiceId v : voices) EXPECT_TRUE(backend->IsPlaying(v));
+    EXPECT_GT(backend->channelCount(), start);
+    EXPECT_FALSE(backend->IsPlaying(0));
+
+    std::string again;
+    EXPECT_EQ(SdlMixerBackend::Open(again), nullptr) << "one device at a time";
+    EXPECT_FALSE(again.empty());
+}
+
+TEST(SdlMixerBackendTest, WithoutADeviceTheSystemWarnsOnceAndGoesOnSilent) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+    engine::LogCapture log;
+    engine::Log::SetQuiet(true);
+    auto backend = AudioSystem::CreateBackend(false);
+    engine::Log::SetQuiet(false);
+    ASSERT_NE(backend, nullptr);
+    EXPECT_EQ(backend->name(), "null");
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+
+    // The game plays on: sources talk to the null backend.
+    test::TestRuntime rt;
+    AudioSystem audio(std::move(backend));
+    rt->AddSystem(&audio);
+    auto clip = test::MakeClip("tone", 0.5f);
+    auto* source = rt.Make("Radio")->AddComponent<engine::AudioSource>();
+    source->SetClip(clip.get());
+    source->Play();
+    EXPECT_TRUE(source->isPlaying());
+    rt.Frames(3);
+}
+
+TEST(SdlMixerBackendTest, HeadlessRunsGetTheNullBackendWithoutTryingADevice) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+    engine::LogCapture log;
+    EXPECT_EQ(AudioSystem::CreateBackend(true)->name(), "null");
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
+}
+
+}  // namespace
