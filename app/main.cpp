@@ -42,6 +42,8 @@ int main(int argc, char** argv) {
             return engine::WindowSettings::ParseSize(text, w, h) ? std::string() : std::string("expected WxH");
         });
     cli.add_flag("--fullscreen", options.fullscreen, "Start in full screen (F11 toggles)");
+    cli.add_option("--ads", options.ads, "The simulated ad network: sim (ads load after a short delay), off, nofill")
+        ->check(CLI::IsMember({"sim", "off", "nofill"}));
     cli.add_flag("--verbose", verbose, "Print debug lines of the log");
     CLI11_PARSE(cli, argc, argv);
 

@@ -132,6 +132,7 @@ void Runtime::Step(float unscaledDeltaTime) {
     Time::_deltaTime = unscaledDeltaTime * Time::_timeScale;
     Time::_unscaledTime += unscaledDeltaTime;
     Time::_time += Time::_deltaTime;
+    for (RuntimeSystem* s : _systems) s->BeginFrame(unscaledDeltaTime);
 
     const double fixed = Time::_fixedDeltaTime;
     _accumulator += Time::_deltaTime;

@@ -28,6 +28,8 @@ class GameObject;
 class RuntimeSystem {
 public:
     virtual ~RuntimeSystem() = default;
+    /// At the very start of a frame, before the fixed steps: input is handled here.
+    virtual void BeginFrame(float /*unscaledDeltaTime*/) {}
     /// One physics step, after the fixed-step hooks and the routines waiting for it.
     virtual void PhysicsStep(float /*fixedDeltaTime*/) {}
     /// After the frame updates and routines, before the late-frame hooks (animation).

@@ -1,9 +1,13 @@
 #include "tools/host/GameHost.h"
 
+#include <SDL_events.h>
 
+
+#include "engine/ads/SimulatedAdNetwork.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/platform/App.h"
 #include "engine/platform/FrameClock.h"
 #include "engine/platform/Window.h"
@@ -11,8 +15,22 @@
 #include "engine/render/NullRenderBackend.h"
 #include "engine/render/Renderer2D.h"
 #include "engine/render/SdlRenderBackend.h"
+#include "engine/ui/UiSystem.h"
 
 namespace tools {
+namespace {
+
+// Hands the input of the frame to the UI before the fixed steps run.
+class InputPump final : public engine::RuntimeSystem {
+public:
+    explicit InputPump(engine::Input& input) : _input(input) {}
+    void BeginFrame(float) override { _input.DispatchQueued(); }
+
+private:
+    engine::Input& _input;
+};
+
+}  // namespace
 
 GameHost::GameHost(HostOptions options) : _options(std::move(options)) {}
 
@@ -20,6 +38,10 @@ GameHost::~GameHost() {
     Stop();
     // Systems go before what they draw or play on, and before SDL itself.
     _app.reset();
+    _ads.reset();
+    _ui.reset();
+    _inputPump.reset();
+    _input.reset();
     _audio.reset();
     _animation.reset();
     _renderer.reset();
@@ -77,11 +99,35 @@ bool GameHost::OpenPresentation() {
     _runtime->AddSystem(_animation.get());
     _audio = std::make_unique<engine::AudioSystem>(engine::AudioSystem::CreateBackend(_options.headless));
     _runtime->AddSystem(_audio.get());
+    _input = std::make_unique<engine::Input>();
+    _inputPump = std::make_unique<InputPump>(*_input);
+    _runtime->AddSystem(_inputPump.get());
+    _ui = std::make_unique<engine::UiSystem>(_input.get());
+    _runtime->AddSystem(_ui.get());
+    _ui->AttachToRenderer(*_renderer);
+
+    engine::AdSettings adSettings;
+    if (auto mode = engine::AdSettings::ParseMode(_options.ads)) adSettings.mode = *mode;
+    else engine::Log::Error("unknown ad mode '" + _options.ads + "' (sim, off or nofill); using sim");
+    _ads = std::make_unique<engine::SimulatedAdNetwork>(adSettings);
+    _ads->Attach(*_runtime);
+
     _app = std::make_unique<engine::App>(*_runtime, _options.headless ? engine::FrameClock::Fixed(kHeadlessFrame)
                                                                       : engine::FrameClock::Realtime());
     _app->SetWindow(_window.get());
     _app->SetRenderer(_renderer.get());
+    _app->AddEventListener([this](const SDL_Event& event) {
+        _input->HandleSdlEvent(event);
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) _input->ReleaseAll();
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SyncOutputSize();
+    });
+    SyncOutputSize();
     return true;
+}
+
+void GameHost::SyncOutputSize() {
+    if (_window) _input->SetOutputSize(_window->pixelWidth(), _window->pixelHeight(), _window->width(), _window->height());
+    else _input->SetOutputSize(_options.width, _options.height, _options.width, _options.height);
 }
 
 bool GameHost::Start() {

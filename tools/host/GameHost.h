@@ -11,6 +11,9 @@
 
 namespace engine {
 class AnimationSystem;
+class Input;
+class SimulatedAdNetwork;
+class UiSystem;
 class App;
 class AudioSystem;
 class RenderBackend;
@@ -34,6 +37,7 @@ struct HostOptions {
     bool fullscreen = false;
     // Headless runs normally skip drawing; tests and screenshots can ask for the software renderer.
     bool drawHeadless = false;
+    std::string ads = "sim";           // sim, off or nofill
 };
 
 // Puts the runtime and its systems together and runs frames: the app, the tests of whole scenes
@@ -57,6 +61,9 @@ public:
 
     engine::Runtime& runtime() { return *_runtime; }
     engine::Renderer2D* renderer() { return _renderer.get(); }
+    engine::Input& input() { return *_input; }
+    engine::UiSystem& ui() { return *_ui; }
+    engine::SimulatedAdNetwork& ads() { return *_ads; }
     std::int64_t framesRun() const { return _framesRun; }
     const HostOptions& options() const { return _options; }
     // Called at the start of every frame, before input is handled (the autoplay bot, replays).
@@ -67,6 +74,7 @@ public:
 private:
     bool OpenSave();
     bool OpenPresentation();
+    void SyncOutputSize();
     bool LastFrame() const { return _options.frames >= 0 && _framesRun + 1 >= _options.frames; }
 
     HostOptions _options;
@@ -76,6 +84,10 @@ private:
     std::unique_ptr<engine::Renderer2D> _renderer;
     std::unique_ptr<engine::AnimationSystem> _animation;
     std::unique_ptr<engine::AudioSystem> _audio;
+    std::unique_ptr<engine::Input> _input;
+    std::unique_ptr<engine::UiSystem> _ui;
+    std::unique_ptr<engine::SimulatedAdNetwork> _ads;
+    std::unique_ptr<engine::RuntimeSystem> _inputPump;
     std::unique_ptr<engine::App> _app;
     std::function<void(GameHost&)> _beforeFrame;
     std::int64_t _framesRun = 0;

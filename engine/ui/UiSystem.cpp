@@ -1,0 +1,386 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputEvent.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/Renderer2D.h"
+#include "engine/render/SpriteTextureCache.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/KeyBinding.h"
+#include "engine/ui/PointerHandlers.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiDrawContext.h"
+
+namespace engine {
+namespace {
+
+UiSystem* gCurrent = nullptr;
+
+template <class Handler>
+bool HasHandler(const GameObject& go) {
+    for (const auto& c : go.components())
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->isActiveAndEnabled() && dynamic_cast<Handler*>(b))
+            return true;
+    return false;
+}
+
+// The hit object, or the nearest parent up to the canvas root, with a live handler of this kind.
+template <class Handler>
+GameObject* FindHandlerObject(GameObject* from, const GameObject* root) {
+    for (GameObject* go = from; go; go = go->Parent()) {
+        if (go->activeInHierarchy() && HasHandler<Handler>(*go)) return go;
+        if (go == root) break;
+    }
+    return nullptr;
+}
+
+// Every live handler of this kind on the object. A handler may deactivate or destroy the object
+// or the others, so each is checked again just before its turn.
+template <class Handler, class Fn>
+void Send(GameObject& go, const char* what, Fn&& fn) {
+    std::vector<Ref<Behaviour>> handlers;
+    for (const auto& c : go.components())
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->isActiveAndEnabled() && dynamic_cast<Handler*>(b))
+            handlers.emplace_back(b);
+    for (const Ref<Behaviour>& ref : handlers) {
+        Behaviour* b = ref.Get();
+        if (!b || !b->isActiveAndEnabled()) continue;
+        try {
+            fn(*dynamic_cast<Handler*>(b));
+        } catch (const std::exception& e) {
+            Log::Error(std::string(what) + " of " + b->DebugName() + " threw: " + e.what());
+        } catch (...) {
+            Log::Error(std::string(what) + " of " + b->DebugName() + " threw");
+        }
+    }
+}
+
+bool Finite(const UiRect& r) {
+    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height);
+}
+
+}  // namespace
+
+UiSystem::UiSystem(Input* input, TextCacheSettings text) : _input(input), _text(std::move(text)) {
+    gCurrent = this;
+    _nodes.reserve(128);
+    if (_input) _listener = _input->AddListener([this](const InputEvent& e) { HandleEvent(e); });
+}
+
+UiSystem::~UiSystem() {
+    DetachFromRenderer();
+    if (_input) _input->RemoveListener(_listener);
+    if (gCurrent == this) gCurrent = nullptr;
+}
+
+UiSystem* UiSystem::Current() { return gCurrent; }
+
+void UiSystem::AttachToRenderer(Renderer2D& renderer, int overlayOrder) {
+    DetachFromRenderer();
+    _renderer = &renderer;
+    _overlayId = renderer.AddOverlay([this](RenderBackend& backend) { Draw(backend); }, overlayOrder);
+    SetSpriteSource([&renderer](RenderBackend&, const Sprite& sprite, int width, int height) {
+        return renderer.textures().Get(sprite, static_cast<float>(width), static_cast<float>(height));
+    });
+}
+
+void UiSystem::DetachFromRenderer() {
+    if (!_renderer) return;
+    // A renderer that went first took its overlays and textures with it.
+    if (Renderer2D::Current() == _renderer) {
+        _renderer->RemoveOverlay(_overlayId);
+        _text.Clear();
+    }
+    _renderer = nullptr;
+    _sprites = {};
+}
+
+void UiSystem::SetScreenSize(int width, int height) {
+    _screen = {static_cast<float>(std::max(1, width)), static_cast<float>(std::max(1, height))};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout
+
+void UiSystem::Layout() {
+    _nodes.clear();
+    SortCanvases();
+    for (Canvas* canvas : _canvases) LayoutCanvas(*canvas);
+}
+
+void UiSystem::SortCanvases() {
+    _canvases.clear();
+    for (Canvas* canvas : Canvas::Enabled()) {
+        if (!canvas->isActiveAndEnabled()) continue;
+        // A canvas inside another is laid out and drawn as part of the outer one.
+        bool nested = false;
+        for (GameObject* p = canvas->gameObject().Parent(); p && !nested; p = p->Parent())
+            if (Canvas* outer = p->GetComponent<Canvas>(); outer && outer->isActiveAndEnabled()) nested = true;
+        if (!nested) _canvases.push_back(canvas);
+    }
+    std::stable_sort(_canvases.begin(), _canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+}
+
+UiRect UiSystem::ToPixels(const Canvas& canvas, const UiRect& r) const {
+    const float s = canvas._scaleFactor;
+    return {r.x * s, _screen.y - (r.y + r.height) * s, r.width * s, r.height * s};
+}
+
+Vector2 UiSystem::ToCanvasUnits(const Canvas* canvas, Vector2 pixel) const {
+    const float s = canvas ? canvas->_scaleFactor : 1.0f;
+    return {pixel.x / s, (_screen.y - pixel.y) / s};
+}
+
+void UiSystem::LayoutCanvas(Canvas& canvas) {
+    const float s = canvas.ScaleFactorFor(_screen);
+    canvas._scaleFactor = s;
+    canvas._size = _screen / s;
+    const UiRect full{0.0f, 0.0f, canvas._size.x, canvas._size.y};
+    GameObject& root = canvas.gameObject();
+    const UiNode node{&root, &canvas, full, ToPixels(canvas, full), {s, s}};
+    if (auto* rt = root.GetComponent<RectTransform>()) {
+        rt->_rect = node.rect;
+        rt->_pixelRect = node.pixelRect;
+    }
+    _nodes.push_back(node);
+    LayoutChildren(root, full, {1.0f, 1.0f}, {0.0f, 0.0f}, canvas);
+}
+
+// Children lay out in their parent's unscaled rect; (scale, offset) maps those local units to
+// canvas units, so a scaled parent scales its whole subtree about its pivot.
+void UiSystem::LayoutChildren(GameObject& parent, const UiRect& parentLocal, Vector2 scale, Vector2 offset,
+                              Canvas& canvas) {
+    for (Transform* child : parent.transform().children()) {
+        GameObject& go = child->gameObject();
+        if (!go.activeInHierarchy()) continue;
+        auto* rt = go.GetComponent<RectTransform>();
+        UiRect local = rt ? rt->LayoutIn(parentLocal) : parentLocal;
+        if (!Finite(local)) local = {};
+        const Vector2 pivot = rt ? rt->pivot : Vector2{0.5f, 0.5f};
+        const Vector2 pivotAt{local.x + local.width * pivot.x, local.y + local.height * pivot.y};
+        const Vector2 k = child->localScale();
+        const Vector2 childScale{scale.x * k.x, scale.y * k.y};
+        const Vector2 childOffset{offset.x + scale.x * pivotAt.x * (1.0f - k.x), offset.y + scale.y * pivotAt.y * (1.0f - k.y)};
+        UiRect rect = UiRect::FromCorners(
+            {childOffset.x + childScale.x * local.x, childOffset.y + childScale.y * local.y},
+            {childOffset.x + childScale.x * local.xMax(), childOffset.y + childScale.y * local.yMax()});
+        if (!Finite(rect)) rect = {};
+        const UiNode node{&go, &canvas, rect, ToPixels(canvas, rect),
+                          {canvas._scaleFactor * std::fabs(childScale.x), canvas._scaleFactor * std::fabs(childScale.y)}};
+        if (rt) {
+            rt->_rect = node.rect;
+            rt->_pixelRect = node.pixelRect;
+        }
+        _nodes.push_back(node);
+        LayoutChildren(go, local, childScale, childOffset, canvas);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
+
+void UiSystem::Draw(RenderBackend& backend) {
+    SetScreenSize(backend.Width(), backend.Height());
+    Layout();
+    backend.SetClip(std::nullopt);
+    UiDrawContext ctx(backend, _text, _sprites);
+    // Graphics only draw: the node list stays valid through the loop.
+    for (const UiNode& node : _nodes) {
+        for (const auto& c : node.object->components()) {
+            auto* graphic = dynamic_cast<Graphic*>(c.get());
+            if (!graphic || !graphic->isActiveAndEnabled()) continue;
+            if (!_sprites && !_warnedNoSprites) {
+                if (auto* image = dynamic_cast<Image*>(graphic); image && image->sprite()) {
+                    _warnedNoSprites = true;
+                    Log::Warning("ui: no sprite source is wired; images with sprites are not drawn");
+                }
+            }
+            graphic->Draw(ctx, node);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pointers
+
+const UiNode* UiSystem::HitNode(Vector2 pixel) const {
+    // Drawn last, on top: the list runs canvas by canvas, parents before children, siblings in order.
+    for (auto it = _nodes.rbegin(); it != _nodes.rend(); ++it) {
+        if (!it->object->activeInHierarchy() || !it->pixelRect.Contains(pixel)) continue;
+        for (const auto& c : it->object->components())
+            if (auto* image = dynamic_cast<Image*>(c.get()); image && image->raycastTarget && image->isActiveAndEnabled())
+                return &*it;
+    }
+    return nullptr;
+}
+
+const UiNode* UiSystem::FindNode(const GameObject& object) const {
+    for (const UiNode& node : _nodes)
+        if (node.object == &object) return &node;
+    return nullptr;
+}
+
+GameObject* UiSystem::Raycast(Vector2 pixel) {
+    Layout();
+    const UiNode* node = HitNode(pixel);
+    return node ? node->object : nullptr;
+}
+
+UiSystem::Press* UiSystem::FindPress(int pointerId) {
+    for (Press& p : _presses)
+        if (p.pointerId == pointerId) return &p;
+    return nullptr;
+}
+
+bool UiSystem::IsPressed(int pointerId) const {
+    return std::any_of(_presses.begin(), _presses.end(), [&](const Press& p) { return p.pointerId == pointerId; });
+}
+
+void UiSystem::PointerDown(int pointerId, Vector2 pixel) {
+    if (_inputBlocked) return;
+    // A second down without an up means the up was lost: end the old press first.
+    if (FindPress(pointerId)) CancelPointer(pointerId, true);
+    Layout();
+    const UiNode* hit = HitNode(pixel);
+    if (!hit) return;
+    BeginPress(pointerId, *hit->object, *hit->canvas, pixel, false);
+}
+
+bool UiSystem::PressObject(GameObject& target, int pointerId) {
+    if (_inputBlocked || !target.activeInHierarchy()) return false;
+    if (FindPress(pointerId)) CancelPointer(pointerId, true);
+    Layout();
+    const UiNode* node = FindNode(target);
+    if (!node) return false;
+    BeginPress(pointerId, target, *node->canvas, node->pixelRect.center(), true);
+    return true;
+}
+
+void UiSystem::BeginPress(int pointerId, GameObject& hit, Canvas& canvas, Vector2 pixel, bool fromBinding) {
+    const GameObject* root = &canvas.gameObject();
+    GameObject* down = FindHandlerObject<IPointerDownHandler>(&hit, root);
+    GameObject* click = FindHandlerObject<IPointerClickHandler>(&hit, root);
+    // Nothing handles it: the target still swallows the pointer, so it never reaches what is below.
+    GameObject* pressed = down ? down : click;
+    if (!pressed) return;
+    _presses.push_back({pointerId, pressed, click, &canvas, pixel, fromBinding});
+    if (!down) return;
+    const PointerEventData data{pointerId, pixel, ToCanvasUnits(&canvas, pixel), &hit};
+    Send<IPointerDownHandler>(*down, "OnPointerDown", [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+}
+
+void UiSystem::PointerUp(int pointerId, Vector2 pixel) {
+    Press* found = FindPress(pointerId);
+    if (!found) return;
+    Press press = std::move(*found);
+    _presses.erase(_presses.begin() + (found - _presses.data()));
+    const Vector2 at = press.fromBinding ? press.position : pixel;
+    EndPress(std::move(press), at, true);
+}
+
+void UiSystem::CancelPointer(int pointerId, bool sendUp) {
+    Press* found = FindPress(pointerId);
+    if (!found) return;
+    Press press = std::move(*found);
+    _presses.erase(_presses.begin() + (found - _presses.data()));
+    const Vector2 at = press.position;
+    if (sendUp) EndPress(std::move(press), at, false);
+}
+
+void UiSystem::EndPress(Press press, Vector2 pixel, bool allowClick) {
+    GameObject* pressed = press.pressed.Get();
+    GameObject* click = press.click.Get();
+    GameObject* over = nullptr;
+    // Whether it was released over its object is decided before the up handlers move anything.
+    bool clicked = false;
+    if (press.fromBinding) {
+        over = pressed;
+        clicked = allowClick && click && click->activeInHierarchy();
+    } else {
+        Layout();
+        if (const UiNode* hit = HitNode(pixel)) {
+            over = hit->object;
+            clicked = allowClick && click && click->activeInHierarchy() &&
+                      FindHandlerObject<IPointerClickHandler>(hit->object, &hit->canvas->gameObject()) == click;
+        }
+    }
+    const PointerEventData data{press.pointerId, pixel, ToCanvasUnits(press.canvas.Get(), pixel), over};
+    if (pressed && pressed->activeInHierarchy())
+        Send<IPointerUpHandler>(*pressed, "OnPointerUp", [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+    click = press.click.Get();
+    if (clicked && click && click->activeInHierarchy())
+        Send<IPointerClickHandler>(*click, "OnPointerClick", [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+}
+
+void UiSystem::SetInputBlocked(bool blocked) {
+    if (blocked == _inputBlocked) return;
+    _inputBlocked = blocked;
+    if (!blocked) return;
+    std::vector<int> held;
+    for (const Press& p : _presses) held.push_back(p.pointerId);
+    for (int id : held) CancelPointer(id, true);
+}
+
+void UiSystem::Prune() {
+    _presses.erase(std::remove_if(_presses.begin(), _presses.end(),
+                                  [](const Press& p) {
+                                      const GameObject* go = p.pressed.Get();
+                                      return !go || !go->activeInHierarchy();
+                                  }),
+                   _presses.end());
+}
+
+void UiSystem::AfterUpdate(float /*deltaTime*/) { Prune(); }
+
+// ---------------------------------------------------------------------------------------------
+// Events
+
+void UiSystem::HandleEvent(const InputEvent& event) {
+    Prune();
+    switch (event.kind) {
+    case InputEventKind::PointerDown:
+        PointerDown(event.id, event.position);
+        return;
+    case InputEventKind::PointerUp:
+        PointerUp(event.id, event.position);
+        return;
+    case InputEventKind::PointerMove:
+        if (Press* p = FindPress(event.id); p && !p->fromBinding) p->position = event.position;
+        return;
+    default:
+        HandleBinding(event);
+        return;
+    }
+}
+
+void UiSystem::HandleBinding(const InputEvent& event) {
+    if (_inputBlocked) return;
+    const bool down = event.kind == InputEventKind::KeyDown || event.kind == InputEventKind::ButtonDown;
+    // Handlers may enable or disable bindings: walk a copy.
+    const std::vector<Ref<KeyBinding>> bindings(KeyBinding::Enabled().begin(), KeyBinding::Enabled().end());
+    for (const Ref<KeyBinding>& ref : bindings) {
+        KeyBinding* binding = ref.Get();
+        if (!binding || !binding->isActiveAndEnabled() || !binding->Matches(event)) continue;
+        GameObject* target = binding->target.Get();
+        if (binding->action == KeyBindingAction::Hold) {
+            if (down && target) PressObject(*target, binding->pointerId());
+            else if (!down && IsPressed(binding->pointerId())) PointerUp(binding->pointerId(), {});
+        } else if (down && target && target->activeInHierarchy()) {
+            if (auto* button = target->GetComponent<Button>(); button && button->interactable()) button->Click();
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/SpriteSource.h"
+#include "engine/ui/TextCache.h"
+#include "engine/ui/UiNode.h"
+
+namespace engine {
+
+class Canvas;
+class GameObject;
+class Input;
+class RenderBackend;
+class Renderer2D;
+struct InputEvent;
+struct PointerEventData;
+
+// Lays out and draws every enabled canvas over the world (lowest sortingOrder first) and routes
+// pointers and key bindings to the UI objects. One at a time; the app owns it, adds it to the
+// runtime (it drops presses of objects that went inactive after the frame updates) and draws it
+// from a renderer overlay. See docs/ui.md for the layout and routing rules.
+class UiSystem : public RuntimeSystem {
+public:
+    // With an Input, listens to its events (the Input must outlive this system).
+    explicit UiSystem(Input* input = nullptr, TextCacheSettings text = {});
+    ~UiSystem() override;
+    UiSystem(const UiSystem&) = delete;
+    UiSystem& operator=(const UiSystem&) = delete;
+
+    // The UI system made last and still alive, or nullptr.
+    static UiSystem* Current();
+
+    // Draws over the world as one of the renderer's overlays (ads draw above with a higher order)
+    // and takes sprite textures from the renderer's cache. Detach (or destroy this system) before
+    // the renderer goes, unless it is the only renderer.
+    static constexpr int kOverlayOrder = 100;
+    void AttachToRenderer(Renderer2D& renderer, int overlayOrder = kOverlayOrder);
+    void DetachFromRenderer();
+
+    // The output size layout and pointers refer to; Draw takes it from the backend.
+    void SetScreenSize(int width, int height);
+    Vector2 screenSize() const { return _screen; }
+    void SetSpriteSource(SpriteSource source) { _sprites = std::move(source); }
+    TextCache& textCache() { return _text; }
+
+    // Recomputes every rect of every enabled canvas. Drawing and pointer routing do it first.
+    void Layout();
+    // Lays out, then draws every canvas in order through the backend.
+    void Draw(RenderBackend& backend);
+    // The laid-out objects of the last layout, in drawing order.
+    const std::vector<UiNode>& nodes() const { return _nodes; }
+
+    // One event from Input: pointers, keys and controller buttons.
+    void HandleEvent(const InputEvent& event);
+    void PointerDown(int pointerId, Vector2 pixel);
+    void PointerUp(int pointerId, Vector2 pixel);
+    // Presses an object as a pointer on it would (key bindings); false if it is not a laid-out,
+    // active UI object.
+    bool PressObject(GameObject& target, int pointerId);
+    // Ends a press without a click; the pressed object gets its up when sendUp and still active.
+    void CancelPointer(int pointerId, bool sendUp);
+    bool IsPressed(int pointerId) const;
+    int pressCount() const { return static_cast<int>(_presses.size()); }
+
+    // The top-most raycast target under a pixel among active objects, or nullptr. Lays out first.
+    GameObject* Raycast(Vector2 pixel);
+
+    // While blocked (a full-screen ad shows), pointers and key bindings do nothing. Presses held
+    // when it is set are released without a click, so nothing stays held under the ad.
+    void SetInputBlocked(bool blocked);
+    bool inputBlocked() const { return _inputBlocked; }
+
+    /// After the frame updates: drops presses whose object went inactive (they get no up).
+    void AfterUpdate(float deltaTime) override;
+
+private:
+    struct Press {
+        int pointerId;
+        Ref<GameObject> pressed;  // took the down; gets the up
+        Ref<GameObject> click;    // would take a click
+        Ref<Canvas> canvas;
+        Vector2 position;
+        bool fromBinding;  // released "over" its object whatever the position
+    };
+
+    void SortCanvases();
+    void LayoutCanvas(Canvas& canvas);
+    void LayoutChildren(GameObject& parent, const UiRect& parentLocal, Vector2 scale, Vector2 offset, Canvas& canvas);
+    const UiNode* HitNode(Vector2 pixel) const;
+    const UiNode* FindNode(const GameObject& object) const;
+    UiRect ToPixels(const Canvas& canvas, const UiRect& canvasRect) const;
+    Vector2 ToCanvasUnits(const Canvas* canvas, Vector2 pixel) const;
+    void HandleBinding(const InputEvent& event);
+    void Prune();
+    Press* FindPress(int pointerId);
+    void BeginPress(int pointerId, GameObject& hit, Canvas& canvas, Vector2 pixel, bool fromBinding);
+    void EndPress(Press press, Vector2 pixel, bool allowClick);
+
+    Input* _input = nullptr;
+    std::uint32_t _listener = 0;
+    Renderer2D* _renderer = nullptr;
+    int _overlayId = 0;
+    Vector2 _screen{1920.0f, 1080.0f};
+    SpriteSource _sprites;
+    TextCache _text;
+    bool _inputBlocked = false;
+    bool _warnedNoSprites = false;
+
+    std::vector<Canvas*> _canvases;  // sorted, reused
+    std::vector<UiNode> _nodes;      // reused
+    std::vector<Press> _presses;
+};
+
+}  // namespace engine
