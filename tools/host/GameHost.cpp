@@ -8,6 +8,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/App.h"
 #include "engine/platform/FrameClock.h"
 #include "engine/platform/Window.h"
@@ -44,6 +45,7 @@ GameHost::~GameHost() {
     _input.reset();
     _audio.reset();
     _animation.reset();
+    _physics.reset();
     _renderer.reset();
     _runtime.reset();
     _ownBackend.reset();
@@ -93,6 +95,8 @@ bool GameHost::OpenPresentation() {
         }
         backend = &_window->backend();
     }
+    _physics = std::make_unique<engine::PhysicsWorld>();
+    _runtime->AddSystem(_physics.get());
     _renderer = std::make_unique<engine::Renderer2D>(*backend);
     _runtime->AddSystem(_renderer.get());
     _animation = std::make_unique<engine::AnimationSystem>();

@@ -12,6 +12,7 @@
 namespace engine {
 class AnimationSystem;
 class Input;
+class PhysicsWorld;
 class SimulatedAdNetwork;
 class UiSystem;
 class App;
@@ -82,6 +83,7 @@ private:
     std::unique_ptr<engine::Window> _window;
     std::unique_ptr<engine::RenderBackend> _ownBackend;  // headless: offscreen or null
     std::unique_ptr<engine::Renderer2D> _renderer;
+    std::unique_ptr<engine::PhysicsWorld> _physics;
     std::unique_ptr<engine::AnimationSystem> _animation;
     std::unique_ptr<engine::AudioSystem> _audio;
     std::unique_ptr<engine::Input> _input;

@@ -1,0 +1,172 @@
+#include "engine/physics/Physics2D.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <box2d/box2d.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/PhysicsCallbacks.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+namespace {
+
+bool Finite(Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+// Which colliders a query may report: on a layer of the mask, and triggers only when the
+// project lets queries see them.
+struct QueryFilter {
+    int layerMask = Physics2D::kAllLayers;
+    bool hitTriggers = true;
+
+    bool Accepts(const Collider2D* c) const {
+        if (!c) return false;
+        const int layer = c->gameObject().layer();
+        return ((static_cast<unsigned>(layerMask) >> layer) & 1u) != 0 && (hitTriggers || !c->isTrigger());
+    }
+};
+
+QueryFilter MakeFilter(int layerMask) {
+    QueryFilter f;
+    f.layerMask = layerMask;
+    f.hitTriggers = Runtime::HasCurrent() ? Runtime::Current().project().queriesHitTriggers : true;
+    return f;
+}
+
+class ClosestRay final : public b2RayCastCallback {
+public:
+    explicit ClosestRay(QueryFilter filter) : _filter(filter) {}
+    float ReportFixture(b2Fixture* fixture, const b2Vec2& at, const b2Vec2& facing, float along) override {
+        Collider2D* c = PhysicsCallbacks::ColliderOf(fixture);
+        if (!_filter.Accepts(c)) return -1.0f;
+        collider = c;
+        point = {at.x, at.y};
+        normal = {facing.x, facing.y};
+        fraction = along;
+        return along;  // clip: only nearer hits from here on
+    }
+    Collider2D* collider = nullptr;
+    Vector2 point, normal;
+    float fraction = 1.0f;
+
+private:
+    QueryFilter _filter;
+};
+
+class FirstContaining final : public b2QueryCallback {
+public:
+    FirstContaining(QueryFilter filter, Vector2 point) : _filter(filter), _point(point.x, point.y) {}
+    bool ReportFixture(b2Fixture* fixture) override {
+        Collider2D* c = PhysicsCallbacks::ColliderOf(fixture);
+        if (!_filter.Accepts(c) || !fixture->TestPoint(_point)) return true;
+        found = c;
+        return false;
+    }
+    Collider2D* found = nullptr;
+
+private:
+    QueryFilter _filter;
+    b2Vec2 _point;
+};
+
+class FirstTouchingCircle final : public b2QueryCallback {
+public:
+    FirstTouchingCircle(QueryFilter filter, Vector2 center, float radius) : _filter(filter) {
+        _circle.m_radius = radius;
+        _circle.m_p.SetZero();
+        _xf.Set({center.x, center.y}, 0.0f);
+        _box.lowerBound = {center.x - radius, center.y - radius};
+        _box.upperBound = {center.x + radius, center.y + radius};
+    }
+    const b2AABB& box() const { return _box; }
+    bool ReportFixture(b2Fixture* fixture) override {
+        Collider2D* c = PhysicsCallbacks::ColliderOf(fixture);
+        if (!_filter.Accepts(c)) return true;
+        const b2Shape* shape = fixture->GetShape();
+        const b2Transform& xf = fixture->GetBody()->GetTransform();
+        for (int32 i = 0; i < shape->GetChildCount(); ++i) {
+            b2AABB childBox;
+            shape->ComputeAABB(&childBox, xf, i);
+            if (!b2TestOverlap(childBox, _box)) continue;
+            if (b2TestOverlap(&_circle, 0, shape, i, _xf, xf)) {
+                found = c;
+                return false;
+            }
+        }
+        return true;
+    }
+    Collider2D* found = nullptr;
+
+private:
+    QueryFilter _filter;
+    b2CircleShape _circle;
+    b2Transform _xf;
+    b2AABB _box;
+};
+
+Collider2D* ColliderAt(b2World& world, Vector2 point, const QueryFilter& filter) {
+    FirstContaining query(filter, point);
+    b2AABB box;
+    box.lowerBound = {point.x - 1e-4f, point.y - 1e-4f};
+    box.upperBound = {point.x + 1e-4f, point.y + 1e-4f};
+    world.QueryAABB(&query, box);
+    return query.found;
+}
+
+}  // namespace
+
+Rigidbody2D* RaycastHit2D::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
+
+std::optional<RaycastHit2D> Physics2D::Linecast(Vector2 start, Vector2 end, int layerMask) {
+    PhysicsWorld* world = PhysicsWorld::Current();
+    if (!world || !Finite(start) || !Finite(end)) return std::nullopt;
+    const QueryFilter filter = MakeFilter(layerMask);
+    const Vector2 d = end - start;
+    const float length = d.Magnitude();
+    // Box2D's ray casts do not see shapes they start in; report those first, as a hit at the start.
+    if (Collider2D* inside = ColliderAt(*world->_world, start, filter)) {
+        RaycastHit2D hit;
+        hit.collider = inside;
+        hit.point = start;
+        hit.normal = length > 0.0f ? d * (-1.0f / length) : Vector2{};
+        return hit;
+    }
+    if (!(d.SqrMagnitude() > 0.0f)) return std::nullopt;
+    ClosestRay ray(filter);
+    world->_world->RayCast(&ray, {start.x, start.y}, {end.x, end.y});
+    if (!ray.collider) return std::nullopt;
+    RaycastHit2D hit;
+    hit.collider = ray.collider;
+    hit.point = ray.point;
+    hit.normal = ray.normal;
+    hit.fraction = ray.fraction;
+    hit.distance = ray.fraction * length;
+    return hit;
+}
+
+std::optional<RaycastHit2D> Physics2D::Raycast(Vector2 origin, Vector2 direction, float distance, int layerMask) {
+    const Vector2 dir = direction.Normalized();
+    if (!(dir.SqrMagnitude() > 0.0f) || std::isnan(distance)) return std::nullopt;
+    distance = std::clamp(distance, 0.0f, kMaxRayDistance);
+    return Linecast(origin, origin + dir * distance, layerMask);
+}
+
+Collider2D* Physics2D::OverlapCircle(Vector2 point, float radius, int layerMask) {
+    PhysicsWorld* world = PhysicsWorld::Current();
+    if (!world || !Finite(point) || !std::isfinite(radius)) return nullptr;
+    if (radius <= 0.0f) return OverlapPoint(point, layerMask);
+    FirstTouchingCircle query(MakeFilter(layerMask), point, radius);
+    world->_world->QueryAABB(&query, query.box());
+    return query.found;
+}
+
+Collider2D* Physics2D::OverlapPoint(Vector2 point, int layerMask) {
+    PhysicsWorld* world = PhysicsWorld::Current();
+    if (!world || !Finite(point)) return nullptr;
+    return ColliderAt(*world->_world, point, MakeFilter(layerMask));
+}
+
+}  // namespace engine

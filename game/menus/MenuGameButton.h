@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
+#include "engine/core/Reflection.h"
+
+namespace engine {
+class Image;
+class Sprite;
+}  // namespace engine
+
+namespace game {
+
+class RateAchievements;
+
+// The main menu's buttons: endless play, web links, sound, erasing the save, the ranking.
+class MenuGameButton : public engine::Behaviour {
+    ENGINE_TYPE(MenuGameButton, engine::Behaviour)
+public:
+    void BT_PlayGameEndLess();
+    // Opens http(s) addresses only; an empty one does nothing.
+    void BT_LoadingLinkGame(const std::string& linkGame);
+    void BT_Sound();
+    // Gold 0 and every saved key gone.
+    void EventButtonResetGame();
+    void EventButtonRateAchievements();
+
+private:
+    void Start() override;
+    void UpdateSoundPicture();
+
+    engine::Sprite* _spriteOnSound = nullptr;
+    engine::Sprite* _spriteOffSound = nullptr;
+    engine::Ref<engine::Image> _imageBT_Sound;
+    engine::Ref<RateAchievements> _rateAchievements;
+};
+
+}  // namespace game

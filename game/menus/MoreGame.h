@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Reflection.h"
+
+namespace game {
+
+// A button that opens one fixed web address (the store page of another game, say).
+class MoreGame : public engine::Behaviour {
+    ENGINE_TYPE(MoreGame, engine::Behaviour)
+public:
+    std::string URLofGame;
+
+    // An empty address does nothing; only http(s) ones are opened.
+    void OpenURLofGame();
+};
+
+}  // namespace game

@@ -1,0 +1,97 @@
+#include "game/screens/ShopBuyCharacter.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Text.h"
+#include "game/ads/AdmobManager.h"
+#include "game/core/GameLevelManager.h"
+#include "game/core/GameManager.h"
+#include "game/screens/DisplaySelectionCharacter.h"
+
+namespace game {
+
+namespace {
+void Show(const engine::Ref<engine::GameObject>& button, bool shown) {
+    if (button) button->SetActive(shown);
+}
+}  // namespace
+
+void ShopBuyCharacter::Awake() {
+    _displaySelectionCharacter = gameObject().GetComponentInParent<DisplaySelectionCharacter>();
+}
+
+void ShopBuyCharacter::OnDisplay() { gameObject().SetActive(true); }
+
+void ShopBuyCharacter::OffDisplay() { gameObject().SetActive(false); }
+
+void ShopBuyCharacter::Reset() {
+    Show(objBT_Ok, false);
+    Show(objBT_No, false);
+    Show(objBT_PlussGold, false);
+    Show(objBT_Close, false);
+}
+
+void ShopBuyCharacter::ShowDisplayShop(PlayerStype _stype, int _coinBuy) {
+    OnDisplay();
+    Reset();
+    _stypeBuy = _stype;
+    _goldBuy = _coinBuy;
+    const int gold = GameManager::Instance ? GameManager::Instance->GetGold() : 0;
+    if (gold < _coinBuy) {
+        Show(objBT_PlussGold, true);
+        Show(objBT_Close, true);
+        if (textStringBuy) textStringBuy->SetText(buyNotGold);
+        return;
+    }
+    Show(objBT_Ok, true);
+    Show(objBT_No, true);
+    if (!textStringBuy) return;
+    switch (_stype) {
+        case PlayerStype::Sister: textStringBuy->SetText(buyCharacterPapa); break;
+        case PlayerStype::Mom: textStringBuy->SetText(buyCharacterMama); break;
+        case PlayerStype::Dad: textStringBuy->SetText(buyCharacterHero); break;
+        case PlayerStype::Son: break;  // free: no question of its own, the text stays
+    }
+}
+
+void ShopBuyCharacter::EventBT_Ok() {
+    if (_displaySelectionCharacter) _displaySelectionCharacter->BuyCharacter(_stypeBuy);
+    if (GameLevelManager::Instance) GameLevelManager::Instance->LossGold(_goldBuy);
+    OffDisplay();
+}
+
+void ShopBuyCharacter::EventBT_No() { OffDisplay(); }
+
+void ShopBuyCharacter::EventBT_Close() { OffDisplay(); }
+
+void ShopBuyCharacter::EventBT_PlussGold() {
+    if (AdmobManager* ads = AdmobManager::Instance) {
+        // Owned by the dialog, which outlives its closing: the reward still pays after it.
+        ads->rewardBasedVideoRewarded.Add(this, [this] { PlussCoin(); });
+        ads->ShowAdRewared();
+    }
+    OffDisplay();
+}
+
+void ShopBuyCharacter::PlussCoin() {
+    if (GameLevelManager::Instance) GameLevelManager::Instance->PlussGold(_goldReward);
+}
+
+ENGINE_REGISTER(ShopBuyCharacter) {
+    t.Field("buyCharacterPapa", &ShopBuyCharacter::buyCharacterPapa)
+        .Field("buyCharacterMama", &ShopBuyCharacter::buyCharacterMama)
+        .Field("buyCharacterHero", &ShopBuyCharacter::buyCharacterHero)
+        .Field("buyNotGold", &ShopBuyCharacter::buyNotGold)
+        .Field("textStringBuy", &ShopBuyCharacter::textStringBuy)
+        .Field("objBT_Ok", &ShopBuyCharacter::objBT_Ok)
+        .Field("objBT_No", &ShopBuyCharacter::objBT_No)
+        .Field("objBT_PlussGold", &ShopBuyCharacter::objBT_PlussGold)
+        .Field("objBT_Close", &ShopBuyCharacter::objBT_Close)
+        .Field("_goldReward", &ShopBuyCharacter::_goldReward)
+        .Method("Reset", &ShopBuyCharacter::Reset)
+        .Method("EventBT_Ok", &ShopBuyCharacter::EventBT_Ok)
+        .Method("EventBT_No", &ShopBuyCharacter::EventBT_No)
+        .Method("EventBT_Close", &ShopBuyCharacter::EventBT_Close)
+        .Method("EventBT_PlussGold", &ShopBuyCharacter::EventBT_PlussGold);
+}
+
+}  // namespace game

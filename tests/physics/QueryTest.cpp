@@ -1,0 +1,145 @@
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "PhysicsFixture.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Physics2D.h"
+
+using engine::Physics2D;
+using engine::Vector2;
+
+namespace {
+
+constexpr int Mask(int layer) { return 1 << layer; }
+
+// Near: a 1 m box at x = 3 (Thing). Far: a 1 m box at x = 6 (Ground). Edge: a floor segment at
+// y = -2 (Default).
+class PhysicsQueries : public test::PhysicsTest {
+protected:
+    void SetUp() override {
+        Load(R"({"objects": [
+            {"name": "Near", "layer": "Thing", "position": [3, 0], "components": [{"type": "BoxCollider2D"}]},
+            {"name": "Far", "layer": "Ground", "position": [6, 0], "components": [{"type": "BoxCollider2D"}]},
+            {"name": "Edge", "components": [{"type": "EdgeCollider2D", "points": [[-10, -2], [10, -2]]}]}
+        ]})");
+    }
+    static std::string NameOf(const std::optional<engine::RaycastHit2D>& hit) {
+        return hit ? hit->collider->gameObject().name() : std::string("none");
+    }
+};
+
+struct LineCase {
+    const char* name;
+    Vector2 from, to;
+    int mask;
+    bool nearIsTrigger;
+    bool queriesHitTriggers;
+    const char* expected;
+    float fraction;
+    Vector2 point, normal;
+    friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LineCasts : public PhysicsQueries, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(LineCasts, ReportTheNearestAcceptedHit) {
+    const LineCase& c = GetParam();
+    rt->project().queriesHitTriggers = c.queriesHitTriggers;
+    Find("Near")->GetComponent<engine::Collider2D>()->SetIsTrigger(c.nearIsTrigger);
+    const auto hit = Physics2D::Linecast(c.from, c.to, c.mask);
+    ASSERT_EQ(NameOf(hit), c.expected);
+    if (!hit) return;
+    EXPECT_NEAR(hit->fraction, c.fraction, 1e-4f);
+    EXPECT_NEAR(hit->distance, c.fraction * Vector2::Distance(c.from, c.to), 1e-3f);
+    EXPECT_NEAR(hit->point.x, c.point.x, 1e-3f);
+    EXPECT_NEAR(hit->point.y, c.point.y, 1e-3f);
+    EXPECT_NEAR(hit->normal.x, c.normal.x, 1e-4f);
+    EXPECT_NEAR(hit->normal.y, c.normal.y, 1e-4f);
+}
+
+constexpr int kAll = Physics2D::kAllLayers;
+
+INSTANTIATE_TEST_SUITE_P(Physics, LineCasts,
+    ::testing::Values(
+        LineCase{"NearestFirst", {0, 0}, {10, 0}, kAll, false, true, "Near", 0.25f, {2.5f, 0}, {-1, 0}},
+        LineCase{"NearestFromTheOtherSide", {10, 0}, {0, 0}, kAll, false, true, "Far", 0.35f, {6.5f, 0}, {1, 0}},
+        LineCase{"MaskSkipsTheNearOne", {0, 0}, {10, 0}, Mask(test::kGround), false, true, "Far", 0.55f, {5.5f, 0}, {-1, 0}},
+        LineCase{"MaskWithNothingOnIt", {0, 0}, {10, 0}, Mask(test::kPlayer), false, true, "none", 0, {}, {}},
+        LineCase{"StopsShortOfEverything", {0, 0}, {2, 0}, kAll, false, true, "none", 0, {}, {}},
+        LineCase{"StartInsideHitsAtTheStart", {3, 0.2f}, {10, 0.2f}, kAll, false, true, "Near", 0.0f, {3, 0.2f}, {-1, 0}},
+        LineCase{"StartInsideAMaskedOutCollider", {3, 0}, {10, 0}, Mask(test::kGround), false, true, "Far", 0.3571f,
+                 {5.5f, 0}, {-1, 0}},
+        LineCase{"TriggersSeenWhenTheProjectSaysSo", {0, 0}, {10, 0}, kAll, true, true, "Near", 0.25f, {2.5f, 0}, {-1, 0}},
+        LineCase{"TriggersIgnoredOtherwise", {0, 0}, {10, 0}, kAll, true, false, "Far", 0.55f, {5.5f, 0}, {-1, 0}},
+        LineCase{"StartInsideAnIgnoredTrigger", {3, 0}, {10, 0}, kAll, true, false, "Far", 0.3571f, {5.5f, 0}, {-1, 0}},
+        LineCase{"EdgeFromAbove", {0, 0}, {0, -5}, kAll, false, true, "Edge", 0.4f, {0, -2}, {0, 1}},
+        LineCase{"EdgeFromBelow", {0, -4}, {0, 0}, kAll, false, true, "Edge", 0.5f, {0, -2}, {0, -1}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(PhysicsQueries, RaycastGoesAsFarAsTheDistance) {
+    EXPECT_FALSE(Physics2D::Raycast({0, 0}, {1, 0}, 2.0f));
+    const auto hit = Physics2D::Raycast({0, 0}, {2, 0}, 4.0f);  // direction need not be unit length
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider->gameObject().name(), "Near");
+    EXPECT_NEAR(hit->distance, 2.5f, 1e-3f);
+    EXPECT_NEAR(hit->fraction, 2.5f / 4.0f, 1e-4f);
+    EXPECT_TRUE(Physics2D::Raycast({0, 0}, {0, -1}));  // unbounded by default
+    EXPECT_FALSE(Physics2D::Raycast({0, 0}, {0, 0}, 10.0f));
+}
+
+TEST_F(PhysicsQueries, ZeroLengthLinecastOnlyReportsWhatItStartsIn) {
+    EXPECT_EQ(NameOf(Physics2D::Linecast({3, 0}, {3, 0})), "Near");
+    EXPECT_EQ(NameOf(Physics2D::Linecast({0, 0}, {0, 0})), "none");
+}
+
+struct OverlapCase {
+    const char* name;
+    Vector2 point;
+    float radius;
+    int mask;
+    const char* expected;
+    friend void PrintTo(const OverlapCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CircleOverlaps : public PhysicsQueries, public ::testing::WithParamInterface<OverlapCase> {};
+
+TEST_P(CircleOverlaps, FindOneColliderOrNone) {
+    const OverlapCase& c = GetParam();
+    engine::Collider2D* found = Physics2D::OverlapCircle(c.point, c.radius, c.mask);
+    EXPECT_EQ(found ? found->gameObject().name() : std::string("none"), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, CircleOverlaps,
+    ::testing::Values(OverlapCase{"Found", {1.8f, 0}, 0.8f, kAll, "Near"},
+                      OverlapCase{"JustShort", {1.8f, 0}, 0.6f, kAll, "none"},
+                      OverlapCase{"WrongLayer", {1.8f, 0}, 0.8f, Mask(test::kGround), "none"},
+                      OverlapCase{"RightLayer", {1.8f, 0}, 0.8f, Mask(test::kThing), "Near"},
+                      OverlapCase{"CentreInside", {6, 0.1f}, 0.1f, kAll, "Far"},
+                      OverlapCase{"TouchesAnEdge", {4, -1.7f}, 0.4f, kAll, "Edge"},
+                      OverlapCase{"NearAnEdge", {4, -1.5f}, 0.4f, kAll, "none"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(PhysicsQueries, SeeAnObjectsNewLayerAtOnce) {
+    engine::GameObject* near = Find("Near");
+    ASSERT_EQ(NameOf(Physics2D::Linecast({0, 0}, {10, 0}, Mask(test::kPlayer))), "none");
+    near->SetLayer(test::kPlayer);
+    EXPECT_EQ(NameOf(Physics2D::Linecast({0, 0}, {10, 0}, Mask(test::kPlayer))), "Near");
+    EXPECT_EQ(Physics2D::OverlapCircle({3, 0}, 0.1f, Mask(test::kThing)), nullptr);
+}
+
+TEST_F(PhysicsQueries, SeeStaticCollidersWhereTheirObjectMovedAfterTheNextStep) {
+    Find("Near")->transform().SetPosition({3, 5, 0});
+    Steps(1);
+    EXPECT_EQ(NameOf(Physics2D::Linecast({0, 5}, {10, 5})), "Near");
+    EXPECT_EQ(NameOf(Physics2D::Linecast({0, 0}, {10, 0})), "Far");
+}
+
+TEST_F(PhysicsQueries, IgnoreCollidersThatLeftTheWorld) {
+    Find("Near")->SetActive(false);
+    EXPECT_EQ(NameOf(Physics2D::Linecast({0, 0}, {10, 0})), "Far");
+    EXPECT_EQ(Physics2D::OverlapPoint({3, 0}), nullptr);
+    EXPECT_EQ(Physics2D::OverlapPoint({6, 0})->gameObject().name(), "Far");
+}
+
+}  // namespace
