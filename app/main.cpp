@@ -9,6 +9,7 @@
 #include "engine/core/AssetDatabase.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Window.h"
+#include "tools/autoplay/AutoplaySession.h"
 #include "tools/host/GameHost.h"
 #include "tools/validate/Validator.h"
 
@@ -45,6 +46,14 @@ int main(int argc, char** argv) {
     cli.add_option("--ads", options.ads, "The simulated ad network: sim (ads load after a short delay), off, nofill")
         ->check(CLI::IsMember({"sim", "off", "nofill"}));
     cli.add_flag("--verbose", verbose, "Print debug lines of the log");
+    tools::SessionOptions session;
+    std::string recordPath, replayPath, reportPath;
+    cli.add_option("--record", recordPath, "Write every input event of the run, with its frame number, to this file");
+    cli.add_option("--replay", replayPath,
+                   "Play a recording back instead of real input (its seed, scene and window size unless given); "
+                   "headless, the run repeats exactly");
+    cli.add_option("--report", reportPath, "At exit, write a JSON summary of the run to this file");
+    cli.add_flag("--autoplay", session.autoplay, "Let the bot play: it picks a character and swings, through the input");
     CLI11_PARSE(cli, argc, argv);
 
     if (verbose) engine::Log::SetMinimumLevel(engine::LogLevel::Debug);
@@ -66,7 +75,20 @@ int main(int argc, char** argv) {
         return report.ok() ? 0 : 1;
     }
 
+    if (!recordPath.empty()) session.record = recordPath;
+    if (!replayPath.empty()) session.replay = replayPath;
+    if (!reportPath.empty()) session.report = reportPath;
+    tools::AutoplaySession autoplay(std::move(session));
+    const tools::GivenOptions given{cli.count("--seed") > 0, cli.count("--scene") > 0, cli.count("--window") > 0,
+                                    cli.count("--frames") > 0};
+    if (!autoplay.Prepare(options, given)) return 1;
+
     tools::GameHost host(options);
     if (!host.Start()) return 1;
-    return host.Run();
+    if (!autoplay.Attach(host)) return 1;
+    while (host.Frame()) {
+    }
+    const bool written = autoplay.Finish(host);  // the managers are still up: the report reads them
+    host.Stop();
+    return written ? 0 : 1;
 }

@@ -305,6 +305,7 @@ std::unique_ptr<Asset> LoadClipFile(AssetDatabase& db, const std::filesystem::pa
 
 [[maybe_unused]] const bool clipLoader = [] {
     AssetDatabase::RegisterLoader(typeid(AnimationClip), "animation clip", {".json"}, LoadClipFile);
+    AssetDatabase::RegisterFolder("anim/clips/", typeid(AnimationClip));
     return true;
 }();
 

@@ -390,6 +390,7 @@ std::unique_ptr<Asset> LoadControllerFile(AssetDatabase& db, const std::filesyst
 
 [[maybe_unused]] const bool controllerLoader = [] {
     AssetDatabase::RegisterLoader(typeid(AnimatorController), "animator controller", {".json"}, LoadControllerFile);
+    AssetDatabase::RegisterFolder("anim/", typeid(AnimatorController));
     return true;
 }();
 

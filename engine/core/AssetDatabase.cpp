@@ -185,9 +185,15 @@ void AssetDatabase::RegisterFolder(std::string prefix, std::type_index type) {
 }
 
 std::optional<std::type_index> AssetDatabase::KindForPath(std::string_view relative) {
+    // The longest matching folder wins ("anim/clips/" over "anim/").
+    std::optional<std::type_index> best;
+    size_t bestLength = 0;
     for (const auto& [prefix, type] : Folders())
-        if (relative.substr(0, prefix.size()) == prefix) return type;
-    return std::nullopt;
+        if (relative.substr(0, prefix.size()) == prefix && prefix.size() > bestLength) {
+            best = type;
+            bestLength = prefix.size();
+        }
+    return best;
 }
 
 std::filesystem::path AssetDatabase::LocateDefaultRoot(const char* argv0) {

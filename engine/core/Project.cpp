@@ -123,7 +123,9 @@ std::optional<Project> Project::FromJson(const nlohmann::json& doc, std::string&
         if (!doc.contains(key)) return true;
         const auto& v = doc[key];
         if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < lo || v.get<double>() > hi) {
-            error = std::string("$.") + key + ": expected a number from " + std::to_string(lo) + " to " + std::to_string(hi);
+            error = "$.";
+            error += key;
+            error += ": expected a number from " + std::to_string(lo) + " to " + std::to_string(hi);
             return false;
         }
         out = static_cast<std::remove_reference_t<decltype(out)>>(v.get<double>());

@@ -164,6 +164,7 @@ std::unique_ptr<Asset> LoadSprite(AssetDatabase&, const std::filesystem::path& f
 
 [[maybe_unused]] const bool spriteLoader = [] {
     AssetDatabase::RegisterLoader(typeid(Sprite), "sprite", {".svg"}, LoadSprite);
+    AssetDatabase::RegisterFolder("sprites/", typeid(Sprite));
     return true;
 }();
 

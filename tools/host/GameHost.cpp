@@ -121,8 +121,10 @@ bool GameHost::OpenPresentation() {
     _app->SetWindow(_window.get());
     _app->SetRenderer(_renderer.get());
     _app->AddEventListener([this](const SDL_Event& event) {
-        _input->HandleSdlEvent(event);
-        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) _input->ReleaseAll();
+        if (_realInput) {
+            _input->HandleSdlEvent(event);
+            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) _input->ReleaseAll();
+        }
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SyncOutputSize();
     });
     SyncOutputSize();

@@ -67,6 +67,8 @@ public:
     engine::SimulatedAdNetwork& ads() { return *_ads; }
     std::int64_t framesRun() const { return _framesRun; }
     const HostOptions& options() const { return _options; }
+    // Replays: real input stops reaching the game (closing the window still works).
+    void SetRealInputEnabled(bool enabled) { _realInput = enabled; }
     // Called at the start of every frame, before input is handled (the autoplay bot, replays).
     void SetBeforeFrame(std::function<void(GameHost&)> hook) { _beforeFrame = std::move(hook); }
 
@@ -95,6 +97,7 @@ private:
     std::int64_t _framesRun = 0;
     bool _stopped = false;
     bool _screenshotAsked = false;
+    bool _realInput = true;
 };
 
 }  // namespace tools

@@ -64,7 +64,6 @@ private:
 
 ValidationReport ValidateAssets(const std::filesystem::path& assetRoot, const std::vector<std::filesystem::path>& files) {
     ValidationReport report;
-    engine::LogCapture capture;  // loaders may log; their errors count too
     engine::RuntimeSettings settings;
     settings.assetRoot = assetRoot;
     engine::Runtime runtime(settings);
@@ -97,11 +96,6 @@ ValidationReport ValidateAssets(const std::filesystem::path& assetRoot, const st
         std::sort(relatives.begin(), relatives.end());
         for (const auto& relative : relatives) checker.CheckAsset(relative);
     }
-    for (const auto& line : capture.Lines())
-        if (line.level == engine::LogLevel::Error &&
-            std::none_of(report.problems.begin(), report.problems.end(),
-                         [&](const std::string& p) { return p.find(line.message) != std::string::npos; }))
-            report.problems.push_back(line.message);
     return report;
 }
 

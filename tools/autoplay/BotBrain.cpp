@@ -1,0 +1,149 @@
+#include "tools/autoplay/BotBrain.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace tools {
+namespace {
+
+// Slower than this vertically counts as neither rising nor falling.
+constexpr float kStill = 0.3f;
+
+float HeightInView(const BotView& view) {
+    const float range = view.limitUpper - view.limitDown;
+    return range > 0.0f ? (view.position.y - view.limitDown) / range : 0.5f;
+}
+
+// The rope pulls towards its anchor on the upper limit: rising close under it is how runs end.
+bool NearTheTop(const BotView& view, const BotTuning& tuning) {
+    return view.limitUpper - view.position.y < tuning.upperMargin && view.velocity.y > -1.0f;
+}
+
+}  // namespace
+
+BotAction BotBrain::Decide(const BotView& view) {
+    if (view.phase != _phase) {
+        _phase = view.phase;
+        _phaseSince = view.time;
+        _taps = 0;
+        _pressAgain = false;
+    }
+    switch (view.phase) {
+        case BotView::Phase::ChoosingCharacter:
+            SetHold(false, view.time);
+            return Choose(view);
+        case BotView::Phase::Playing:
+            return Play(view);
+        case BotView::Phase::Waiting:
+        case BotView::Phase::GameOver:
+            break;
+    }
+    SetHold(false, view.time);
+    return {};
+}
+
+BotAction BotBrain::Choose(const BotView& view) {
+    BotAction action;
+    std::vector<const BotView::Choice*> open;
+    for (const BotView::Choice& choice : view.choices)
+        if (!choice.locked) open.push_back(&choice);
+    if (open.empty() || view.time - _phaseSince < _tuning.chooseAfter) return action;
+    // A tap that started nothing (covered, or not a character after all): the next one is tried.
+    if (_taps > 0 && view.time - _lastTap < _tuning.chooseAgainAfter) return action;
+    action.tap = open[static_cast<std::size_t>(_taps) % open.size()]->pixel;
+    action.why = "an unlocked character";
+    ++_taps;
+    _lastTap = view.time;
+    return action;
+}
+
+BotAction BotBrain::Play(const BotView& view) {
+    BotAction action;
+    if (!view.panelPixel || !view.hasPlayer || !view.hasView) {
+        SetHold(false, view.time);
+        action.why = "nothing to play with";
+        return action;
+    }
+    const char* why = "";
+    if (_pressAgain) {
+        _pressAgain = false;
+        SetHold(true, view.time);
+        why = "a fresh rope";
+    } else if (_holding) {
+        if (!KeepsHold(view, why)) SetHold(false, view.time);
+    } else if (WantsHold(view, why)) {
+        SetHold(true, view.time);
+    }
+    action.hold = _holding;
+    action.why = why;
+    if (WantsShot(view)) {
+        action.attack = true;
+        _lastShot = view.time;
+    }
+    return action;
+}
+
+bool BotBrain::WantsHold(const BotView& view, const char*& why) {
+    if (NearTheTop(view, _tuning)) return false;
+    const float h = HeightInView(view);
+    if (h < _tuning.emergencyBelow) {
+        why = "about to fall out of the view";
+        return true;
+    }
+    if (view.time - _holdChanged < _tuning.minRelease) return false;
+    const float dx = view.position.x - view.viewCentre.x;
+    const bool falling = view.velocity.y < -kStill;
+    if (falling && view.groundBelow > _tuning.gapDepth && h < _tuning.gapCatchBelow) {
+        why = "falling into a gap";
+        return true;
+    }
+    if (falling && h < _tuning.catchBelow) {
+        why = "falling low";
+        return true;
+    }
+    if (view.velocity.y < kStill && dx < -_tuning.catchBehind) {
+        why = "behind the centre";
+        return true;
+    }
+    if (view.terrainAhead < _tuning.terrainNear) {
+        why = "terrain ahead";
+        return true;
+    }
+    return false;
+}
+
+bool BotBrain::KeepsHold(const BotView& view, const char*& why) {
+    if (NearTheTop(view, _tuning)) {
+        why = "close under the upper limit";
+        return false;
+    }
+    if (view.time - _holdChanged < _tuning.minHold) return true;
+    if (view.velocity.y < -_tuning.fastFall) {
+        // Let go for one frame and press again: the new rope catches the fall at the attach speed.
+        why = "falling fast";
+        _pressAgain = true;
+        return false;
+    }
+    const float dx = view.position.x - view.viewCentre.x;
+    if (view.velocity.y > kStill && HeightInView(view) > _tuning.releaseAbove && dx > _tuning.releaseAhead &&
+        view.velocity.x > view.viewSpeed) {
+        why = "top of the swing";
+        return false;
+    }
+    return true;
+}
+
+bool BotBrain::WantsShot(const BotView& view) const {
+    if (!view.attackPixel || view.bullets <= 0) return false;
+    const double since = view.time - std::max(_lastShot, _phaseSince);
+    if (view.enemyAhead < _tuning.shootRange && view.time - _lastShot >= _tuning.shootEvery) return true;
+    return view.bullets > _tuning.spareBullets && since >= _tuning.idleShootEvery;
+}
+
+void BotBrain::SetHold(bool hold, double time) {
+    if (hold == _holding) return;
+    _holding = hold;
+    _holdChanged = time;
+}
+
+}  // namespace tools

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace tools {
+
+// What the autoplay bot sees in one frame: the screen it is on, where it could touch, and what
+// a player would read off the picture (where the character is and how it moves, the view, the
+// ground and what is ahead). World values are in world units, screen points in output pixels.
+struct BotView {
+    enum class Phase {
+        Waiting,            // menus, loading, pause, a lost life: hands off
+        ChoosingCharacter,  // the character selection screen is up
+        Playing,
+        GameOver,
+    };
+    static constexpr float kNothing = std::numeric_limits<float>::infinity();
+
+    struct Choice {
+        engine::Vector2 pixel;  // where a tap lands on it
+        bool locked = false;
+        std::string name;
+    };
+
+    Phase phase = Phase::Waiting;
+    double time = 0.0;  // scaled seconds: waits stop while the game is paused
+
+    // Character selection, in screen order.
+    std::vector<Choice> choices;
+
+    // The touch panel and the attack button, when shown and not covered.
+    std::optional<engine::Vector2> panelPixel;
+    std::optional<engine::Vector2> attackPixel;
+    int bullets = 0;
+
+    bool hasPlayer = false;
+    engine::Vector2 position;
+    engine::Vector2 velocity;
+
+    // The view: the player dies beyond the left, right and upper limits and well below the lower one.
+    bool hasView = false;
+    engine::Vector2 viewCentre;
+    float limitLeft = 0.0f, limitRight = 0.0f, limitUpper = 0.0f, limitDown = 0.0f;
+    float viewSpeed = 0.0f;  // how fast the view scrolls right
+
+    // Free distance from the body to the terrain below it and straight ahead of it.
+    float groundBelow = kNothing;
+    float terrainAhead = kNothing;
+    // Free distance to the nearest enemy ahead at the body's height.
+    float enemyAhead = kNothing;
+};
+
+}  // namespace tools

@@ -1,0 +1,218 @@
+#include "tools/autoplay/GameEyes.h"
+
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Project.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/PointerHandlers.h"
+#include "engine/ui/UiNode.h"
+#include "engine/ui/UiSystem.h"
+#include "game/camera/MainCamera.h"
+#include "game/core/GameLevelManager.h"
+#include "game/core/GameManager.h"
+#include "game/input/DisplayControl.h"
+#include "game/player/PlayerProperty.h"
+#include "game/screens/DisplayGameBase.h"
+#include "game/screens/IconCharacterSelection.h"
+
+namespace tools {
+namespace {
+
+using engine::GameObject;
+using engine::Vector2;
+
+// How far the terrain casts look; beyond, there is nothing.
+constexpr float kLookDown = 20.0f;
+constexpr float kLookAhead = 12.0f;
+// Body size when the player has not read its collider yet.
+constexpr Vector2 kDefaultBodySize{0.6f, 1.2f};
+
+bool IsInside(const GameObject* object, const GameObject& ancestor) {
+    for (const GameObject* go = object; go; go = go->Parent())
+        if (go == &ancestor) return true;
+    return false;
+}
+
+template <class Handler>
+bool HasLiveHandler(const GameObject& go) {
+    for (const auto& c : go.components())
+        if (auto* b = dynamic_cast<engine::Behaviour*>(c.get()); b && b->isActiveAndEnabled() && dynamic_cast<Handler*>(b))
+            return true;
+    return false;
+}
+
+// The object a press on `hit` goes to, bubbling up as the UI does.
+template <class Handler>
+const GameObject* HandlerOf(const GameObject* hit) {
+    for (const GameObject* go = hit; go; go = go->Parent()) {
+        if (go->activeInHierarchy() && HasLiveHandler<Handler>(*go)) return go;
+        if (go->GetComponent<engine::Canvas>()) break;
+    }
+    return nullptr;
+}
+
+bool IsRaycastTarget(const GameObject& go) {
+    for (const auto& c : go.components())
+        if (auto* image = dynamic_cast<engine::Image*>(c.get()); image && image->raycastTarget && image->isActiveAndEnabled())
+            return true;
+    return false;
+}
+
+// The top-most raycast target under a pixel in the last layout, as the UI picks it.
+const GameObject* TopmostAt(const std::vector<engine::UiNode>& nodes, Vector2 pixel) {
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+        if (it->object->activeInHierarchy() && it->pixelRect.Contains(pixel) && IsRaycastTarget(*it->object))
+            return it->object;
+    return nullptr;
+}
+
+const engine::UiNode* NodeOf(const std::vector<engine::UiNode>& nodes, const GameObject& object) {
+    for (const engine::UiNode& node : nodes)
+        if (node.object == &object) return &node;
+    return nullptr;
+}
+
+float CastDistance(Vector2 from, Vector2 to, int mask) {
+    if (mask == 0) return BotView::kNothing;
+    const auto hit = engine::Physics2D::Linecast(from, to, mask);
+    return hit ? hit->distance : BotView::kNothing;
+}
+
+int MaskOf(const char* layer) {
+    if (!engine::Runtime::HasCurrent()) return 0;
+    const int index = engine::Runtime::Current().project().NameToLayer(layer);
+    return index < 0 ? 0 : 1 << index;
+}
+
+}  // namespace
+
+BotView GameEyes::Look() const {
+    BotView view;
+    view.time = engine::Time::time();
+    LookAtScreens(view);
+    LookAtPlayer(view);
+    if (view.hasPlayer) LookAtTerrain(view);
+    return view;
+}
+
+std::optional<Vector2> GameEyes::TouchPoint(const GameObject& target, Handler handler) const {
+    const engine::UiNode* node = NodeOf(_ui.nodes(), target);
+    if (!node || node->pixelRect.width <= 0.0f || node->pixelRect.height <= 0.0f) return std::nullopt;
+    const engine::UiRect& r = node->pixelRect;
+    // The centre first; then further points of the rect, for a panel with a button on its middle.
+    static constexpr float kSpots[][2] = {{0.5f, 0.5f}, {0.25f, 0.5f}, {0.5f, 0.25f}, {0.25f, 0.25f},
+                                          {0.75f, 0.25f}, {0.25f, 0.75f}, {0.5f, 0.75f}, {0.75f, 0.5f}};
+    for (const auto& spot : kSpots) {
+        const Vector2 pixel{r.x + r.width * spot[0], r.y + r.height * spot[1]};
+        const GameObject* hit = TopmostAt(_ui.nodes(), pixel);
+        if (!hit) continue;
+        const GameObject* taker = handler == Handler::Down ? HandlerOf<engine::IPointerDownHandler>(hit)
+                                                           : HandlerOf<engine::IPointerClickHandler>(hit);
+        if (taker == &target) return pixel;
+    }
+    return std::nullopt;
+}
+
+void GameEyes::LookAtScreens(BotView& view) const {
+    // The same layout the next pointer would be routed through.
+    _ui.Layout();
+    const GameObject* panel = nullptr;
+    const GameObject* selection = nullptr;
+    bool gameOverShown = false;
+    for (const engine::UiNode& node : _ui.nodes()) {
+        const GameObject& go = *node.object;
+        if (!go.activeInHierarchy()) continue;
+        if (const auto* control = go.GetComponent<game::DisplayControl>(); control && control->isActiveAndEnabled()) {
+            if (!panel) panel = &go;
+            continue;
+        }
+        if (const auto* screen = go.GetComponent<game::DisplayGameBase>(); screen && screen->isActiveAndEnabled()) {
+            if (screen->typeDisplay == game::Display::SelectionPlayerCharacter && !selection) selection = &go;
+            if (screen->typeDisplay == game::Display::GameOver) gameOverShown = true;
+        }
+    }
+
+    const game::GameStatus status = game::GameManager::gameStatus;
+    const game::GameLevelManager* level = game::GameLevelManager::Instance;
+    if (level) view.bullets = level->GetBullet();
+    const bool outOfLives = status == game::GameStatus::Result && level && level->GetLife() <= 0;
+    if (gameOverShown || outOfLives) {
+        view.phase = BotView::Phase::GameOver;
+    } else if (_ui.inputBlocked()) {
+        view.phase = BotView::Phase::Waiting;  // a full-screen ad
+    } else if (selection) {
+        view.phase = BotView::Phase::ChoosingCharacter;
+    } else if (status == game::GameStatus::Playing) {
+        view.phase = BotView::Phase::Playing;
+    }
+
+    if (selection) {
+        for (const engine::UiNode& node : _ui.nodes()) {
+            const GameObject& go = *node.object;
+            const auto* icon = go.GetComponent<game::IconCharacterSelection>();
+            if (!icon || !icon->isActiveAndEnabled() || !IsInside(&go, *selection)) continue;
+            const auto pixel = TouchPoint(go, Handler::Click);
+            if (!pixel) continue;
+            const bool locked = icon->objIconUnlock && icon->objIconUnlock->activeInHierarchy();
+            view.choices.push_back({*pixel, locked, go.name()});
+        }
+    }
+
+    if (panel) {
+        view.panelPixel = TouchPoint(*panel, Handler::Down);
+        for (const engine::UiNode& node : _ui.nodes()) {
+            const GameObject& go = *node.object;
+            if (&go == panel || !go.activeInHierarchy() || !IsInside(&go, *panel)) continue;
+            const auto* button = go.GetComponent<engine::Button>();
+            if (!button || !button->isActiveAndEnabled() || !button->interactable()) continue;
+            if ((view.attackPixel = TouchPoint(go, Handler::Click))) break;
+        }
+    }
+}
+
+void GameEyes::LookAtPlayer(BotView& view) const {
+    if (const game::PlayerProperty* player = game::PlayerProperty::Instance; player && player->gameObject().activeInHierarchy()) {
+        view.hasPlayer = true;
+        if (const engine::Rigidbody2D* body = player->body()) {
+            view.position = body->position();
+            view.velocity = body->velocity();
+        } else {
+            view.position = player->transform().position().xy();
+        }
+    }
+    if (const game::MainCamera* camera = game::MainCamera::Instance; camera && camera->gameObject().activeInHierarchy()) {
+        view.hasView = true;
+        view.viewCentre = camera->transform().position().xy();
+        view.limitLeft = camera->GetLimitLeft();
+        view.limitRight = camera->GetLimitRight();
+        view.limitUpper = camera->GetLimitUpper();
+        view.limitDown = camera->GetLimitDown();
+        view.viewSpeed = camera->speed();
+    }
+}
+
+void GameEyes::LookAtTerrain(BotView& view) const {
+    const game::PlayerProperty* player = game::PlayerProperty::Instance;
+    Vector2 size = player ? player->sizeCollider() : Vector2{};
+    if (size.x <= 0.0f || size.y <= 0.0f) size = kDefaultBodySize;
+    const Vector2 p = view.position;
+    const int floor = MaskOf("Floor");
+    const int enemy = MaskOf("Enemy");
+    // Just outside the body, so that the casts never start inside it.
+    const Vector2 foot{p.x, p.y - size.y * 0.5f - 0.02f};
+    view.groundBelow = CastDistance(foot, foot + Vector2{0.0f, -kLookDown}, floor);
+    // At the feet, where a step up is met first.
+    const Vector2 front{p.x + size.x * 0.5f + 0.02f, p.y - size.y * 0.4f};
+    view.terrainAhead = CastDistance(front, front + Vector2{kLookAhead, 0.0f}, floor);
+    const Vector2 chest{p.x + size.x * 0.5f + 0.02f, p.y};
+    view.enemyAhead = CastDistance(chest, chest + Vector2{kLookAhead, 0.0f}, enemy);
+}
+
+}  // namespace tools

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tools {
+
+// The summary of a run written by --report. Values the game did not have (no level scene was
+// up, no progress store) stay empty and are written as null.
+struct RunReport {
+    static constexpr const char* kFormatName = "skyline-report";
+    static constexpr int kFormatVersion = 1;
+
+    std::string scene;
+    std::int64_t frames = 0;
+    double seconds = 0.0;         // scaled game time since the start
+    double secondsPlaying = 0.0;  // scaled time while the game status was Playing
+    std::optional<int> points;
+    std::optional<int> livesLeft;
+    int livesLost = 0;
+    std::optional<int> gold;
+    std::optional<int> bulletsLeft;
+    std::string gameStatus;
+    std::optional<std::vector<int>> ranking;  // the ten best endless scores, best first
+
+    std::string ToJson() const;
+    // Temporary file and rename: a reader never sees half a report.
+    bool Write(const std::filesystem::path& path, std::string& error) const;
+};
+
+}  // namespace tools
