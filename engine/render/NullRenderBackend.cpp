@@ -2,8 +2,8 @@
 
 namespace engine {
 
-TextureHandle NullRenderBackend::CreateTexture(const std::uint8_t* rgba, int width, int height) {
-    if (!rgba || width <= 0 || height <= 0) return {};
+TextureHandle NullRenderBackend::CreateTexture(const std::uint8_t* /*rgba*/, int width, int height) {
+    if (width <= 0 || height <= 0) return {};  // pixels may be absent: nothing is drawn anyway
     ++_alive;
     return {_nextId++, width, height};
 }

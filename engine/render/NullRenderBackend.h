@@ -9,6 +9,8 @@ class NullRenderBackend final : public RenderBackend {
 public:
     explicit NullRenderBackend(int width = 1280, int height = 720) : _width(width), _height(height) {}
 
+    bool DrawsPixels() const override { return false; }
+
     // Stands in for a window being resized.
     void Resize(int width, int height) {
         _width = width;

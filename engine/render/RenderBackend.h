@@ -38,6 +38,9 @@ public:
     virtual int Width() const = 0;
     virtual int Height() const = 0;
 
+    // False for a backend that never shows pixels (headless runs): sprites then skip rasterising.
+    virtual bool DrawsPixels() const { return true; }
+
     // RGBA8, rows top to bottom, straight (not premultiplied) alpha.
     virtual TextureHandle CreateTexture(const std::uint8_t* rgba, int width, int height) = 0;
     virtual void DestroyTexture(TextureHandle texture) = 0;

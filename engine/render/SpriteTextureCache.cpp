@@ -54,6 +54,10 @@ TextureHandle SpriteTextureCache::Rasterize(const Sprite& sprite, Entry& entry, 
     TextureHandle texture;
     if (sprite.naturalWidth() <= 0 || sprite.naturalHeight() <= 0) {
         error = "has no size";
+    } else if (!_backend.DrawsPixels()) {
+        // Headless: a texture of the right size and no pixels; rasterising would only cost memory.
+        texture = _backend.CreateTexture(nullptr, width, height);
+        if (!texture) error = "got no texture";
     } else if (sprite.Rasterize(width, height, _pixels, outWidth, outHeight, error)) {
         texture = _backend.CreateTexture(_pixels.data(), outWidth, outHeight);
         if (!texture) error = "got no texture of " + std::to_string(outWidth) + " x " + std::to_string(outHeight) + " px";

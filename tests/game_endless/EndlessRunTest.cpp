@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "game/camera/MainCamera.h"
+#include "game/core/GameLevelManager.h"
+#include "game/core/GameManager.h"
+#include "game/world/TileMapManager.h"
+#include "support/TestRuntime.h"
+#include "tools/autoplay/AutoplayBot.h"
+#include "tools/host/GameHost.h"
+
+namespace {
+
+using game::GameLevelManager;
+using game::GameManager;
+using game::GameStatus;
+
+int CountSegments(engine::Runtime& runtime) {
+    int count = 0;
+    std::vector<game::TileMapManager*> found;
+    for (const auto& root : runtime.activeScene().roots()) {
+        found.clear();
+        root->GetComponentsInChildren(found, true);
+        count += static_cast<int>(found.size());
+    }
+    return count;
+}
+
+// Three minutes of the endless run played by the bot, with one stretch where it lets go of the
+// screen until a life is lost, as a distracted player would.
+TEST(EndlessRun, ThreeMinutesOfBotPlayScoreByDistanceLoseAndRestoreLives) {
+    GameManager::gameStatus = GameStatus::MenuGame;
+    GameManager::stypeGamePlay = game::StypeGamePlay::EndLess;
+    tools::HostOptions options;
+    options.headless = true;
+    options.inMemoryPrefs = true;
+    options.assets = SKYLINE_TEST_ASSETS;
+    options.scene = "Game Endless";
+    options.seed = 3;
+    tools::GameHost host(options);
+    ASSERT_TRUE(host.Start());
+    engine::LogCapture log;
+
+    tools::AutoplayBot bot(host.input(), host.ui());
+    bool lapse = false;
+    host.SetBeforeFrame([&](tools::GameHost& h) {
+        if (!lapse) {
+            bot.Step();
+            return;
+        }
+        h.input().InjectPointerUp(tools::AutoplayBot::kPanelFinger, {0, 0});
+    });
+
+    const int segmentsAtStart = CountSegments(host.runtime());
+    ASSERT_GE(segmentsAtStart, 4);
+    constexpr int kFrames = 3 * 60 * 60;
+    int livesBefore = -1, livesLost = 0, restores = 0;
+    bool wasResult = false;
+    double startX = 0;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        ASSERT_TRUE(host.Frame()) << "the run ended at frame " << frame;
+        auto* level = GameLevelManager::Instance;
+        ASSERT_NE(level, nullptr);
+        if (frame == 0) startX = game::MainCamera::Instance->transform().position().x;
+        if (livesBefore >= 0 && level->GetLife() < livesBefore) ++livesLost;
+        livesBefore = level->GetLife();
+        const bool isResult = GameManager::gameStatus == GameStatus::Result;
+        if (wasResult && GameManager::gameStatus == GameStatus::Playing) ++restores;
+        wasResult = isResult;
+        // A minute in, the bot lets go until the player falls out of the view.
+        if (frame == 60 * 60) lapse = true;
+        if (lapse && livesLost > 0 && GameManager::gameStatus == GameStatus::Playing) lapse = false;
+        if (frame % 600 == 599 && GameManager::gameStatus == GameStatus::Playing) {
+            const double scrolled = game::MainCamera::Instance->transform().position().x - startX;
+            EXPECT_EQ(level->GetPoint(), static_cast<int>(scrolled)) << "frame " << frame;
+            EXPECT_EQ(CountSegments(host.runtime()), segmentsAtStart) << "segments are recycled, never made";
+        }
+    }
+    auto* level = GameLevelManager::Instance;
+    EXPECT_GE(livesLost, 1);
+    EXPECT_EQ(restores, livesLost) << "every lost life with lives left comes back";
+    EXPECT_EQ(level->GetLife(), 3 - livesLost);
+    EXPECT_EQ(GameManager::gameStatus, GameStatus::Playing);
+    EXPECT_GT(level->GetPoint(), 300);  // 2.5 units a second for three minutes, less the time in the wait
+    EXPECT_GT(bot.presses(), 50);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << (log.Lines().empty() ? "" : log.Lines().front().message);
+}
+
+}  // namespace
