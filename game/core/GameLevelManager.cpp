@@ -205,6 +205,7 @@ void GameLevelManager::GameOver() {
 void GameLevelManager::UpdateStar() {
     const int stars = std::clamp(_lifePlayerCurrent, 0, 3);
     const std::string key = LoadingScenes::Instance ? LoadingScenes::Instance->levelLoadingCurrent() : std::string();
+    if (key.empty()) return;  // a level started without the loader has no key to keep stars under
     if (engine::PlayerPrefs::GetInt(key, 0) < stars) engine::PlayerPrefs::SetInt(key, stars);
 }
 

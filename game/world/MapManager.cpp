@@ -88,8 +88,9 @@ void MapManager::AutoCreatingNewTileMap(TileMapManager* tileMapCurrent) {
     _listTileMapShow[0] = _listTileMapShow[1];
     _listTileMapShow[1] = _listTileMapShow[2];
     _listTileMapShow[2].Reset();
-    // The former last segment is still shown, so it cannot be drawn again here.
-    AddTileMapShow(2, RandomTileMap());
+    // The former last segment is still shown, so it cannot be drawn again here. With only two
+    // templates the row has a hole at slot 1: the new segment fills it, so the row goes on.
+    AddTileMapShow(_listTileMapShow[1] ? 2 : 1, RandomTileMap());
 }
 
 ENGINE_REGISTER(MapManager) {
