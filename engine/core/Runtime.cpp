@@ -600,7 +600,7 @@ GameObject* Runtime::Adopt(std::unique_ptr<GameObject> object, Transform* parent
     return raw;
 }
 
-GameObject* Runtime::Instantiate(const Prefab& prefab, Transform* parent) {
+std::unique_ptr<GameObject> Runtime::BuildCopy(const Prefab& prefab) {
     if (!prefab.data) return nullptr;
     LoadContext ctx(*_assets);
     ctx.project = &_project;
@@ -611,20 +611,16 @@ GameObject* Runtime::Instantiate(const Prefab& prefab, Transform* parent) {
         ReportLoadErrors("template '" + prefab.assetPath() + "' not copied", ctx.errors);
         return nullptr;
     }
-    return Adopt(std::move(root), parent);
+    return root;
+}
+
+GameObject* Runtime::Instantiate(const Prefab& prefab, Transform* parent) {
+    return Adopt(BuildCopy(prefab), parent);
 }
 
 GameObject* Runtime::Instantiate(const Prefab& prefab, Vector3 position, float rotation, Transform* parent) {
-    if (!prefab.data) return nullptr;
-    LoadContext ctx(*_assets);
-    ctx.project = &_project;
-    ctx.file = prefab.assetPath();
-    ctx.prefabStack.push_back(prefab.assetPath());
-    std::unique_ptr<GameObject> root = SceneLoader::BuildPrefab(*prefab.data, ctx);
-    if (!ctx.Ok() || !root) {
-        ReportLoadErrors("template '" + prefab.assetPath() + "' not copied", ctx.errors);
-        return nullptr;
-    }
+    std::unique_ptr<GameObject> root = BuildCopy(prefab);
+    if (!root) return nullptr;
     // Placed before its hooks run, so Awake sees where it stands.
     if (parent) {
         Affine2D inv;

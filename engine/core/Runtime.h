@@ -141,6 +141,7 @@ private:
     void UnloadScene(Scene& scene);
     void ActivateRoots(Scene& scene);
     std::unique_ptr<Scene> BuildScene(std::string_view name, std::vector<LoadError>& errors);
+    std::unique_ptr<GameObject> BuildCopy(const Prefab& prefab);
     void CollectSubtree(GameObject& root, std::vector<GameObject*>& out);
 
     RuntimeSettings _settings;
