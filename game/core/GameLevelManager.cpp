@@ -46,6 +46,7 @@ void GameLevelManager::ResetGame() {
 }
 
 void GameLevelManager::ResetLife() {
+    ++_lossSerial;
     if (PlayerProperty::Instance) PlayerProperty::Instance->ResetLife();
     _actionUpdatePoint.Invoke(_point);
     _actionUpdateLife.Invoke(_lifePlayerCurrent);
@@ -176,22 +177,25 @@ void GameLevelManager::GameResult() {
 }
 
 void GameLevelManager::GameLose() {
-    StartCoroutine(WaitGameLoss(kWaitAfterLoss));
+    StartCoroutine(WaitGameLoss(kWaitAfterLoss, ++_lossSerial));
     _eventGameLose.Invoke(_point);
 }
 
-engine::Routine GameLevelManager::WaitGameLoss(float _timeWait) {
-    // Only time spent in Result counts: a loss resolved early waits on, paused, until the next one.
+engine::Routine GameLevelManager::WaitGameLoss(float _timeWait, int loss) {
+    // Only time spent in Result counts.
     float waited = 0.0f;
     while (waited < _timeWait) {
+        if (loss != _lossSerial) co_return;
         if (GameManager::gameStatus == GameStatus::Result) waited += engine::Time::deltaTime();
         co_await engine::NextFrame{};
     }
+    if (loss != _lossSerial) co_return;
     if (GameManager::gameStatus == GameStatus::Result) ResetLife();
     else GameOver();
 }
 
 void GameLevelManager::GameOver() {
+    ++_lossSerial;
     if (Ads()) Ads()->ShowInterstitialAd();
     if (GameManager::stypeGamePlay == StypeGamePlay::EndLess && GameManager::Instance)
         GameManager::Instance->UpdateRateGame(_point);

@@ -58,7 +58,7 @@ private:
     void OnDestroy() override;
 
     void GameLose();
-    engine::Routine WaitGameLoss(float _timeWait);
+    engine::Routine WaitGameLoss(float _timeWait, int loss);
     void GameOver();
     void UpdateStar();
     void ShowPlayScreens();
@@ -73,6 +73,9 @@ private:
     engine::BoundEvent<> _eventPlayingGame;
 
     int _point = 0;
+    // Counts losses and their ends: a wait whose loss was already resolved (played on early, or a
+    // game over since) ends without acting, so it can never undo a later game over.
+    int _lossSerial = 0;
     int _lifePlayerCurrent = 0;
     int _bulletCurrent = 0;
     engine::Action<int> _actionUpdateGold;

@@ -310,26 +310,38 @@ TEST_F(LevelTest, ASecondDeathDuringTheWaitIsIgnored) {
     EXPECT_EQ(GameManager::gameStatus, GameStatus::Playing);
 }
 
-TEST_F(LevelTest, TheWaitCountsOnlyTimeSpentInResult) {
+TEST_F(LevelTest, PlayingOnEarlyEndsTheWaitSoTheNextLossWaitsItsOwnHalfSecond) {
     Load(3, 5);
     level().EventONPlayingGame();
     level().GameResult();
-    rt->Frames(2, kFrame);  // 0.375 s counted
+    rt->Frames(2, kFrame);  // 0.25 s counted
     level().ResetLife();    // the loss screen's play button, early
     EXPECT_EQ(Recorder::Count("playing"), 1);
 
-    rt->Frames(40, kFrame);  // 5 s of play: the pending wait stands still
+    rt->Frames(40, kFrame);  // 5 s of play
     EXPECT_EQ(Recorder::Count("playing"), 1);
     EXPECT_EQ(GameManager::gameStatus, GameStatus::Playing);
 
-    // The next death lets the old wait run on: it needs only 0.125 s more.
     level().GameResult();
     EXPECT_EQ(level().GetLife(), 1);
-    rt->Frames(1, kFrame);
+    rt->Frames(3, kFrame);  // 0.375 s: the old wait does not cut the new one short
     EXPECT_EQ(GameManager::gameStatus, GameStatus::Result);
     rt->Frames(1, kFrame);
     EXPECT_EQ(GameManager::gameStatus, GameStatus::Playing);
     EXPECT_EQ(Recorder::Count("playing"), 2);
+}
+
+TEST_F(LevelTest, AGameOverAfterPlayingOnEarlyStaysOver) {
+    Load(2, 5);
+    level().EventONPlayingGame();
+    level().GameResult();
+    rt->Frames(1, kFrame);
+    level().ResetLife();  // played on early: one life left
+    level().GameResult();  // and lost: game over
+    EXPECT_EQ(level().GetLife(), 0);
+    rt->Frames(40, kFrame);
+    EXPECT_EQ(GameManager::gameStatus, GameStatus::Result);
+    EXPECT_EQ(Recorder::Count("playing"), 1) << "no wait may bring the player back after game over";
 }
 
 TEST_F(LevelTest, PausingScalesTimeToZeroAndLeavingRestoresIt) {

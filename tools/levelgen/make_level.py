@@ -241,6 +241,7 @@ def write_skeleton():
                                 "arg": "GameLoss"}],
             "_eventGameOver": [{"target": "Camera/Music", "component": "SoundSFXGame2D", "method": "StopSoundSFX"},
                                play("Camera/Jingles", "game over")]}]},
+        {"name": "PauseOnFocusLoss", "components": [{"type": "PauseOnFocusLoss"}]},
         camera,
         {"name": "Map", "components": [{"type": "MapManager", "_tileMapStart": ref("Map/Start", "TileMapManager"),
                                         "_tfPlayerStart": ref("Map/PlayerStart"),
