@@ -9,7 +9,7 @@ import json
 import os
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "assets")
-FLOOR_BOTTOM = -9.0  # roofs reach well below the view, so no floor edge shows
+FLOOR_BOTTOM = -18.0  # roofs reach below the view, even a tall portrait one, so no floor edge shows
 
 
 def write(rel, doc):
@@ -148,8 +148,10 @@ def write_player():
                   "_tfPointAtack": ref("Body/AttackPoint"), "_tfPointSwing": ref("Body/SwingPoint"),
                   "_layerCheck": ["Enemy"], "_bulletAttack": "prefabs/player/bullet.json", "_damageBullet": 20,
                   "_speedDragLaocetSilk": 3, "_colorFlashUndying": [1, 0.35, 0.35, 1],
-                  "eventStartSwing": [play("Body/Voice", "rope shot"), play("Body/Voice", "whoosh")],
-                  "eventEndSwing": [play("Body/Voice", "rope release")],
+                  "eventStartSwing": [play("Body/Voice", "rope shot"), play("Body/Voice", "whoosh"),
+                                      {"target": "Rope/Hook", "method": "SetActive", "arg": True}],
+                  "eventEndSwing": [play("Body/Voice", "rope release"),
+                                    {"target": "Rope/Hook", "method": "SetActive", "arg": False}],
                   "_eventDamage": [play("Body/Voice", "hurt")],
                   "_eventDie": [play("Body/Voice", "hurt")],
                   "_eventDamageable": [play("Body/Voice", "hit")]}],
@@ -168,7 +170,8 @@ def write_player():
                  {"type": "LineRenderer", "positions": [[0, 0, 0], [0, -5, 0]], "width": 0.07, "color": "#5a3e2b",
                   "sortingOrder": 9},
                  {"type": "RopeVantor"}],
-             "children": [{"name": "Hook", "components": [sprite("player/rope_anchor.svg", 11)]}]}]}})
+             # The hook shows only while the rope is out.
+             "children": [{"name": "Hook", "active": False, "components": [sprite("player/rope_anchor.svg", 11)]}]}]}})
 
 
 # --- the level skeleton -------------------------------------------------------------------------
