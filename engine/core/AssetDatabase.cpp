@@ -90,20 +90,22 @@ std::optional<std::filesystem::path> AssetDatabase::Resolve(std::string_view rel
     return full;
 }
 
-std::shared_ptr<const Json> AssetDatabase::ParseJsonFile(const std::filesystem::path& file, std::string& error) {
+std::shared_ptr<const Json> AssetDatabase::ParseJsonFile(const std::filesystem::path& file, std::string& error,
+                                                         std::string_view shownAs) {
+    const std::string name = shownAs.empty() ? file.string() : std::string(shownAs);
     std::error_code ec;
     const auto size = std::filesystem::file_size(file, ec);
     if (ec) {
-        error = file.string() + ": cannot be read";
+        error = name + ": cannot be read";
         return nullptr;
     }
     if (size > kMaxJsonBytes) {
-        error = file.string() + ": larger than 16 MiB";
+        error = name + ": larger than 16 MiB";
         return nullptr;
     }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        error = file.string() + ": cannot be opened";
+        error = name + ": cannot be opened";
         return nullptr;
     }
     std::ostringstream text;
@@ -112,7 +114,7 @@ std::shared_ptr<const Json> AssetDatabase::ParseJsonFile(const std::filesystem::
         // Comments are allowed: data files are written by hand.
         return std::make_shared<const Json>(Json::parse(text.str(), nullptr, true, true));
     } catch (const Json::parse_error& e) {
-        error = file.string() + ": not valid JSON (" + e.what() + ")";
+        error = name + ": not valid JSON (" + e.what() + ")";
         return nullptr;
     }
 }
@@ -129,12 +131,8 @@ std::shared_ptr<const Json> AssetDatabase::LoadJson(std::string_view relative, s
     }
     auto file = Resolve(relative, error);
     if (!file) return nullptr;
-    std::string parseError;
-    auto doc = ParseJsonFile(*file, parseError);
-    if (!doc) {
-        error = std::string(relative) + parseError.substr(file->string().size());
-        return nullptr;
-    }
+    auto doc = ParseJsonFile(*file, error, relative);
+    if (!doc) return nullptr;
     std::lock_guard lock(_jsonMutex);
     return _json.emplace(std::string(relative), std::move(doc)).first->second;
 }

@@ -34,7 +34,9 @@ public:
     // Parsed JSON files, shared and cached; safe to call from the loading thread.
     std::shared_ptr<const Json> LoadJson(std::string_view relative, std::string& error);
     // Parses a file that is not under the asset folder (the validator's explicit files).
-    static std::shared_ptr<const Json> ParseJsonFile(const std::filesystem::path& file, std::string& error);
+    // Errors name the file as `shownAs` (by default its path).
+    static std::shared_ptr<const Json> ParseJsonFile(const std::filesystem::path& file, std::string& error,
+                                                     std::string_view shownAs = {});
 
     // Loads (once) an asset of a registered kind. Main thread only.
     Object* Load(std::type_index type, std::string_view relative, std::string& error);

@@ -578,17 +578,14 @@ void Runtime::SwitchTo(std::unique_ptr<Scene> next) {
 GameObject* Runtime::Adopt(std::unique_ptr<GameObject> object, Transform* parent) {
     if (!object) return nullptr;
     GameObject* raw = object.get();
+    Scene* scene = parent ? parent->gameObject()._scene : _active.get();
+    std::vector<GameObject*> subtree;
+    CollectSubtree(*raw, subtree);
+    for (GameObject* g : subtree) g->_scene = scene;
     if (parent) {
-        GameObject& p = parent->gameObject();
-        std::vector<GameObject*> subtree;
-        CollectSubtree(*raw, subtree);
-        for (GameObject* g : subtree) g->_scene = p._scene;
-        p._transform.InsertChild(&raw->_transform, -1);
-        p._children.push_back(std::move(object));
+        parent->InsertChild(&raw->_transform, -1);
+        parent->gameObject()._children.push_back(std::move(object));
     } else {
-        std::vector<GameObject*> subtree;
-        CollectSubtree(*raw, subtree);
-        for (GameObject* g : subtree) g->_scene = _active.get();
         _active->AddRoot(std::move(object));
     }
     raw->_transform.MarkDirty();
