@@ -47,6 +47,11 @@ void GameObject::SetLayer(int layer) {
     _layer = layer;
 }
 
+void GameObject::SetSceneOfSubtree(GameObject& go, Scene* scene) {
+    go._scene = scene;
+    for (const auto& child : go._children) SetSceneOfSubtree(*child, scene);
+}
+
 void GameObject::SetHierarchyActive(GameObject& go, bool parentActive, std::vector<GameObject*>& changed) {
     const bool now = go._activeSelf && parentActive && !go._destroyed;
     if (now != go._activeInHierarchy) {
@@ -75,13 +80,6 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     return raw;
 }
 
-namespace {
-void SetSceneOfSubtree(GameObject& go, Scene* scene, void (*setter)(GameObject&, Scene*)) {
-    setter(go, scene);
-    for (Transform* child : go.transform().children()) SetSceneOfSubtree(child->gameObject(), scene, setter);
-}
-}  // namespace
-
 void GameObject::Reparent(GameObject* parent) {
     Scene* targetScene = parent ? parent->_scene : _scene;
     if (!targetScene && Runtime::HasCurrent()) targetScene = &Runtime::Current().activeScene();
@@ -106,8 +104,7 @@ void GameObject::Reparent(GameObject* parent) {
     } else if (targetScene) {
         targetScene->AddRoot(std::move(self));
     }
-    if (targetScene != _scene)
-        SetSceneOfSubtree(*this, targetScene, [](GameObject& g, Scene* s) { g._scene = s; });
+    if (targetScene != _scene) SetSceneOfSubtree(*this, targetScene);
 
     const bool parentActive = parent ? parent->_activeInHierarchy : (_scene && _scene->isLoaded());
     std::vector<GameObject*> changed;

@@ -101,6 +101,7 @@ private:
 
     void Reparent(GameObject* parent);
     static void SetHierarchyActive(GameObject& go, bool parentActive, std::vector<GameObject*>& changed);
+    static void SetSceneOfSubtree(GameObject& go, Scene* scene);
 
     template <class T>
     static T* Cast(Component* c) {

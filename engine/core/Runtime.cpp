@@ -375,9 +375,7 @@ void Runtime::KeepAcrossLoads(GameObject* object) {
     if (!root->scene()) return;
     std::unique_ptr<GameObject> owned = root->scene()->TakeRoot(root);
     if (!owned) return;
-    std::vector<GameObject*> subtree;
-    CollectSubtree(*root, subtree);
-    for (GameObject* g : subtree) g->_scene = _kept.get();
+    GameObject::SetSceneOfSubtree(*root, _kept.get());
     _kept->AddRoot(std::move(owned));
 }
 
@@ -578,10 +576,7 @@ void Runtime::SwitchTo(std::unique_ptr<Scene> next) {
 GameObject* Runtime::Adopt(std::unique_ptr<GameObject> object, Transform* parent) {
     if (!object) return nullptr;
     GameObject* raw = object.get();
-    Scene* scene = parent ? parent->gameObject()._scene : _active.get();
-    std::vector<GameObject*> subtree;
-    CollectSubtree(*raw, subtree);
-    for (GameObject* g : subtree) g->_scene = scene;
+    GameObject::SetSceneOfSubtree(*raw, parent ? parent->gameObject()._scene : _active.get());
     if (parent) {
         parent->InsertChild(&raw->_transform, -1);
         parent->gameObject()._children.push_back(std::move(object));

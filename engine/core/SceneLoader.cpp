@@ -272,13 +272,7 @@ std::unique_ptr<GameObject> SceneLoader::BuildInstance(const Json& obj, LoadCont
     if (obj.contains("components")) ReadComponents(obj["components"], *root, ctx);
     if (obj.contains("children")) ReadChildren(obj["children"], *root, ctx, scene);
     if (obj.contains("overrides")) ApplyOverrides(obj["overrides"], *root, ctx);
-    std::vector<GameObject*> stack{root.get()};
-    while (!stack.empty()) {
-        GameObject* g = stack.back();
-        stack.pop_back();
-        g->_scene = scene;
-        for (Transform* c : g->transform().children()) stack.push_back(&c->gameObject());
-    }
+    GameObject::SetSceneOfSubtree(*root, scene);
     return root;
 }
 
