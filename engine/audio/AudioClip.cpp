@@ -5,6 +5,7 @@
 
 #include "engine/audio/Wav.h"
 #include "engine/core/AssetDatabase.h"
+#include "engine/core/JsonRead.h"
 
 namespace engine {
 namespace {
@@ -16,8 +17,9 @@ bool ReadIsMusic(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
-    const Json doc = Json::parse(text.str(), nullptr, false, true);
-    return doc.is_object() && doc.value("kind", std::string()) == "music";
+    std::string error;
+    const std::optional<Json> doc = ParseJson(text.str(), error);
+    return doc && doc->is_object() && doc->contains("kind") && (*doc)["kind"] == "music";
 }
 
 std::unique_ptr<Asset> LoadAudioClip(AssetDatabase&, const std::filesystem::path& file, std::string_view relative,
