@@ -51,12 +51,15 @@ public:
     GameHost& operator=(const GameHost&) = delete;
 
     // Opens the save, the window (or the offscreen target), the systems, and loads the first scene.
-    // False (with a log line) when the game cannot start.
+    // False (with a log line) when the game cannot start, or a save named in the options is
+    // empty or not a file.
     bool Start();
     // One frame; false once the game wants to quit or the frame budget is spent.
     bool Frame();
     // Frames until done, then quits cleanly (saving as on quit). The process exit code.
     int Run();
+    // True unless a screenshot was asked for and not written (the reason is in the log).
+    bool ScreenshotDone() const;
     // The quit hooks and unload, once.
     void Stop();
 
@@ -97,6 +100,7 @@ private:
     std::int64_t _framesRun = 0;
     bool _stopped = false;
     bool _screenshotAsked = false;
+    bool _screenshotWritten = false;
     bool _realInput = true;
 };
 
