@@ -154,8 +154,10 @@ float EnemyMovePath::MathVelocityMagnitude(Vector2 _Point, float _angleRadius) {
 
 Vector2 EnemyMovePath::MathVelocity(Vector2 _localtionCurrent, Vector2 _localtionTarget) {
     const Vector2 d = _localtionTarget - _localtionCurrent;
-    const float alpha = MathAngleMagnitude(d);
-    // Halfway between the direction to the target and straight up.
+    float alpha = MathAngleMagnitude(d);
+    // Halfway between the direction to the target and straight up, the short way round: read as
+    // 270..360 degrees, a target a little below and ahead would be jumped at down and backwards.
+    if (alpha > 270.0f) alpha -= 360.0f;
     const float theta = (alpha + 90.0f) * 0.5f * 0.017453292f;
     const float v = MathVelocityMagnitude(d, theta);
     const Vector2 out{v * std::cos(theta), v * std::sin(theta)};
