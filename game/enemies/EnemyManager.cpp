@@ -94,6 +94,13 @@ void EnemyManager::HurtPlayer(engine::Collider2D& other) const {
     if (auto* target = hit.GetComponent<ITakeDamage>()) target->TakeDamage(_damage);
 }
 
+float EnemyManager::DrawTimeAttack(engine::Vector2 limits) { return engine::Random::Range(limits.x, limits.y); }
+
+void EnemyManager::SpawnShot(engine::Prefab* shot) const {
+    if (!shot) return;
+    if (engine::GameObject* copy = engine::Instantiate(*shot)) copy->transform().SetPosition(transform().position());
+}
+
 ENGINE_REGISTER(EnemyManager) {
     t.Field("_damage", &EnemyManager::_damage)
         .Field("Hp", &EnemyManager::Hp)

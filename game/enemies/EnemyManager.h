@@ -62,6 +62,10 @@ protected:
     void SetShown(bool shown);
     // Hurts the other party of a contact when it is the player on its hurtable layer.
     void HurtPlayer(engine::Collider2D& other) const;
+    // The time to the next shot: a float between the two limits, both included.
+    static float DrawTimeAttack(engine::Vector2 limits);
+    // A copy of the shot template where the enemy stands, turned as the template is.
+    void SpawnShot(engine::Prefab* shot) const;
 
     int _damage = 10;
     int _hpCurrent = 0;

@@ -31,7 +31,11 @@ Vector2 EnemyMovePath::Here() const { return transform().localPosition().xy(); }
 
 void EnemyMovePath::PlaceAt(Vector2 local) { transform().SetLocalPosition({local.x, local.y, 0.0f}); }
 
-void EnemyMovePath::Start() {
+void EnemyMovePath::Start() { BuildPath(); }
+
+void EnemyMovePath::BuildPath() {
+    if (_built) return;
+    _built = true;
     _localEntry = Here();
     _localTarget = _localEntry;
     _listPointMove.clear();
@@ -53,6 +57,7 @@ void EnemyMovePath::TakeLeg(int index) {
 }
 
 void EnemyMovePath::Reset() {
+    BuildPath();
     if (!_listPointMove.empty()) TakeLeg(0);
     if (_body) _body->SetVelocity({0.0f, 0.0f});
     PlaceAt(_localEntry);
@@ -87,6 +92,7 @@ void EnemyMovePath::Move(Vector2 _localtionTarget, float _speedMove, ActionMove 
 }
 
 void EnemyMovePath::Move() {
+    BuildPath();
     if (finished()) return;
     const ActionMove kind = _actionMoveCurrent;
     if (kind == ActionMove::Jump) {

@@ -66,6 +66,8 @@ private:
     void Awake() override;
     void Start() override;
 
+    // Built once, by whichever comes first: our first frame or a reset of the segment.
+    void BuildPath();
     void Reset();
     void Move(engine::Vector2 _localtionTarget, float _speedMove, ActionMove _actionMove);
     void Advance(ActionMove previous);
@@ -87,6 +89,7 @@ private:
     engine::BoundEvent<> _eventActionStartJump;
     engine::BoundEvent<> _eventEndMovePath;
     engine::Ref<engine::Rigidbody2D> _body;
+    bool _built = false;
 };
 
 }  // namespace game
