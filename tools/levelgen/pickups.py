@@ -52,9 +52,60 @@ def _effect(name, kind, fields, start=None, end=None, layer=None, radius=None, l
     return obj
 
 
+def _sprite(name, order):
+    return {"type": "SpriteRenderer", "sprite": "sprites/pickups/" + name, "sortingLayer": "Default", "sortingOrder": order}
+
+
 def effect_looks():
-    """The sprite children of each effect; empty until the art exists."""
-    return {}
+    """The look of each running effect: the glow and the field behind the hero, the rest in front."""
+    return {"Hp": [{"name": "Sparkle", "position": [0, 0.2], "components": [_sprite("hp_sparkle.svg", 11)]}],
+            "Life": [{"name": "Sparkle", "position": [0, 0.2], "components": [_sprite("life_sparkle.svg", 11)]}],
+            "Magnet": [{"name": "Field", "components": [_sprite("magnet_field.svg", 8)]}],
+            "Power": [{"name": "Glow", "components": [_sprite("power_glow.svg", 9)]}],
+            "Shield": [{"name": "Bubble", "components": [_sprite("shield_bubble.svg", 11)]}]}
+
+
+# --- the pickup templates -------------------------------------------------------------------------
+
+# kind: (class, amount field and value, event name, art, trigger radius, sound, spin in degrees/s)
+PICKUPS = {
+    "coin": ("ItemsGold", ("_gold", 1), "_eventEatCoint", "coin.svg", 0.3, ("coin", "coin", 0.6), 150),
+    "hp": ("ItemsHP", ("_hPPluss", 30), "_eventEatItems", "hp.svg", 0.36, ("pickup", "pickup", 0.8), 0),
+    "life": ("ItemsLife", None, "_eventEatItems", "life.svg", 0.36, ("pickup", "pickup", 0.9), 0),
+    "bullet": ("ItemsBullet", ("_bulletPluss", 3), "_eventEatItems", "bullet.svg", 0.36, ("pickup", "pickup", 0.8), 0),
+    "magnet": ("ItemsMagnet", ("_timeEffect", 8.0), "_eventEatItems", "magnet.svg", 0.36, ("pickup", "pickup", 0.8), 0),
+    "power": ("ItemsPower", ("_timeEffect", 5), "_eventEatItems", "power.svg", 0.36, ("pickup", "pickup", 0.8), 0),
+    "shield": ("ItemsShield", ("_timeEffect", 10.0), "_eventEatItems", "shield.svg", 0.36, ("pickup", "pickup", 0.8), 0),
+}
+
+
+def pickup_template(kind):
+    cls, amount, event, art, radius, (sound, clip, volume), spin = PICKUPS[kind]
+    items = {"type": cls}
+    if amount:
+        items[amount[0]] = amount[1]
+    items[event] = [_play("Sound", sound)]
+    art_components = [_sprite(art, 5)]
+    if spin:
+        art_components.append({"type": "ItemsRotation", "speedRotation": spin})
+    return {"root": {"name": kind.title(), "layer": "Items",
+                     "components": [{"type": "CircleCollider2D", "radius": radius, "isTrigger": True}, items],
+                     "children": [{"name": "Art", "components": art_components},
+                                  _sound_player("Sound", [(sound, clip, volume)])]}}
+
+
+def write_pickup_templates():
+    for kind in PICKUPS:
+        path = os.path.join(ROOT, f"prefabs/pickups/{kind}.json")
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            json.dump(pickup_template(kind), f, indent=1)
+            f.write("\n")
+
+
+def pickup(kind, x, y, name=None):
+    """A pickup placed in a segment (x, y in segment units)."""
+    return {"prefab": f"prefabs/pickups/{kind}.json", "name": name or kind.title(), "position": [x, y]}
 
 
 def player_effects():
@@ -97,3 +148,11 @@ def install(g):
         add_effects_to_player(os.path.join(ROOT, "prefabs/player/player.json"))
 
     g["write_player"] = write_player_with_effects
+
+    write_segments = g["write_segments"]
+
+    def write_segments_and_pickups():
+        write_pickup_templates()
+        write_segments()
+
+    g["write_segments"] = write_segments_and_pickups
