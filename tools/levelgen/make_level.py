@@ -275,6 +275,7 @@ def write_endless():
 
 
 if __name__ == "__main__":
+    __import__("pickups").install(globals())
     write_segments()
     write_player()
     write_skeleton()
