@@ -272,6 +272,7 @@ def write_endless():
 
 
 if __name__ == "__main__":
+    __import__("levels").write_all()  # the level mode: cities, levels, finish screen, map (levels.py)
     write_segments()
     write_player()
     write_skeleton()
