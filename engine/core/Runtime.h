@@ -120,6 +120,8 @@ public:
     size_t LiveBehaviourCount() const;
     size_t RoutineCount() const;
     bool SceneSwitchPending() const { return _pendingScene.has_value(); }
+    // The scene asked for by LoadScene this frame, if any.
+    const std::optional<std::string>& pendingScene() const { return _pendingScene; }
 
 private:
     friend class GameObject;
