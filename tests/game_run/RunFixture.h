@@ -42,7 +42,6 @@ inline constexpr const char* kPauseHome = "Level/Canvas/Pause/Panel/Home";
 inline constexpr const char* kPauseSound = "Level/Canvas/Pause/Panel/Sound";
 inline constexpr const char* kPauseSoundIcon = "Level/Canvas/Pause/Panel/Sound/Icon";
 inline constexpr const char* kLoss = "Level/Canvas/GameLoss";
-inline constexpr const char* kLossPlay = "Level/Canvas/GameLoss/Panel/Play";
 inline constexpr const char* kGameOver = "Level/Canvas/GameOver";
 inline constexpr const char* kGameOverScore = "Level/Canvas/GameOver/Panel/Score/Value";
 inline constexpr const char* kGameOverBest = "Level/Canvas/GameOver/Panel/Best/Value";

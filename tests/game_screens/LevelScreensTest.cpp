@@ -8,9 +8,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/ui/KeyBinding.h"
 #include "game/core/GameLevelManager.h"
 #include "game/core/GameManager.h"
 #include "game/player/PlayerProperty.h"
+#include "game/screens/DisplayGameLoss.h"
 #include "game/sound/SoundGameManager.h"
 
 using game::GameLevelManager;
@@ -185,10 +187,19 @@ TEST_F(LevelScreens, ALostLifeShowsTheLossScreenUntilThePlayerIsBack) {
     EXPECT_TRUE(Shown("Canvas/ButtonPlay"));
 }
 
+// The shipped loss screen is a notice: nothing on it ends, restarts or resumes the run.
+TEST_F(LevelScreens, TheLossNoticeHasNoButtons) {
+    Play();
+    game::PlayerProperty::Instance->TakeDamage(200);
+    ASSERT_TRUE(Shown("Canvas/GameLoss"));
+    EXPECT_EQ(Find("Canvas/GameLoss")->GetComponentInChildren<engine::Button>(), nullptr);
+    EXPECT_EQ(Find("Canvas/GameLoss")->GetComponentInChildren<engine::KeyBinding>(), nullptr);
+}
+
 TEST_F(LevelScreens, PlayOnBringsThePlayerBackAtOnce) {
     Play();
     game::PlayerProperty::Instance->TakeDamage(200);
-    Press("Canvas/GameLoss/Panel/Play");
+    Find("Canvas/GameLoss")->GetComponent<game::DisplayGameLoss>()->EventButtonPlay();
     EXPECT_EQ(GameManager::gameStatus, GameStatus::Playing);
     EXPECT_EQ(game::PlayerProperty::Instance->GetHPCurrent(), 120);
     EXPECT_FALSE(Shown("Canvas/GameLoss"));
@@ -222,6 +233,22 @@ TEST_F(LevelScreens, GameOverShowsThePointsAndTheBestAsLastSaved) {
     }
 }
 
+// The loss screen's handlers, for a screen that wires them to buttons.
+TEST_F(LevelScreens, LossHandlersLoadTheirScenes) {
+    using Handler = void (game::DisplayGameLoss::*)();
+    const std::pair<Handler, const char*> cases[] = {{&game::DisplayGameLoss::EventButtonResetGame, "Scenes Loading Level"},
+                                                      {&game::DisplayGameLoss::EventButtonHome, "Menu Game"}};
+    for (const auto& [handler, scene] : cases) {
+        Load(LevelObjects());
+        rt.Frames(1);
+        level = GameLevelManager::Instance;
+        Play();
+        level->GameResult();
+        (Find("Canvas/GameLoss")->GetComponent<game::DisplayGameLoss>()->*handler)();
+        EXPECT_EQ(SceneAskedFor(), scene);
+    }
+}
+
 // The buttons that leave the level, with what puts each on screen first.
 TEST_F(LevelScreens, LeavingButtonsLoadTheirScenes) {
     struct Case {
@@ -229,9 +256,7 @@ TEST_F(LevelScreens, LeavingButtonsLoadTheirScenes) {
         bool gameOver;
         const char* scene;
     };
-    for (const Case& c : {Case{"Canvas/GameLoss/Panel/Restart", false, "Scenes Loading Level"},
-                          Case{"Canvas/GameLoss/Panel/Home", false, "Menu Game"},
-                          Case{"Canvas/GameOver/Panel/Restart", true, "Scenes Loading Level"},
+    for (const Case& c : {Case{"Canvas/GameOver/Panel/Restart", true, "Scenes Loading Level"},
                           Case{"Canvas/GameOver/Panel/Home", true, "Menu Game"}}) {
         Load(LevelObjects());
         rt.Frames(1);
