@@ -6,6 +6,7 @@
 #include "game/core/Enum.h"
 #include "game/core/GameManager.h"
 #include "game/core/LoadingScenes.h"
+#include "game/menus/MenuNotice.h"
 #include "game/menus/RateAchievements.h"
 #include "game/sound/SoundGameManager.h"
 
@@ -20,7 +21,7 @@ void MenuGameButton::BT_PlayGameEndLess() {
 
 void MenuGameButton::BT_LoadingLinkGame(const std::string& linkGame) {
     if (linkGame.empty()) return;
-    engine::Browser::OpenURL(linkGame);
+    if (!engine::Browser::OpenURL(linkGame) && _menuNotice) _menuNotice->Show(MenuNotice::kNoBrowser);
 }
 
 void MenuGameButton::BT_Sound() {
@@ -30,7 +31,9 @@ void MenuGameButton::BT_Sound() {
 }
 
 void MenuGameButton::EventButtonResetGame() {
-    if (GameManager::Instance) GameManager::Instance->ResetGame();
+    if (!GameManager::Instance) return;
+    GameManager::Instance->ResetGame();
+    if (_menuNotice) _menuNotice->Show(MenuNotice::kErased);
 }
 
 void MenuGameButton::EventButtonRateAchievements() {
@@ -47,6 +50,7 @@ ENGINE_REGISTER(MenuGameButton) {
         .Field("_spriteOffSound", &MenuGameButton::_spriteOffSound)
         .Field("_imageBT_Sound", &MenuGameButton::_imageBT_Sound)
         .Field("_rateAchievements", &MenuGameButton::_rateAchievements)
+        .Field("_menuNotice", &MenuGameButton::_menuNotice)
         .Method("BT_PlayGameEndLess", &MenuGameButton::BT_PlayGameEndLess)
         .Method("BT_LoadingLinkGame", &MenuGameButton::BT_LoadingLinkGame)
         .Method("BT_Sound", &MenuGameButton::BT_Sound)

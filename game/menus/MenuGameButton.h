@@ -13,6 +13,7 @@ class Sprite;
 
 namespace game {
 
+class MenuNotice;
 class RateAchievements;
 
 // The main menu's buttons: endless play, web links, sound, erasing the save, the ranking.
@@ -23,7 +24,7 @@ public:
     // Opens http(s) addresses only; an empty one does nothing.
     void BT_LoadingLinkGame(const std::string& linkGame);
     void BT_Sound();
-    // Gold 0 and every saved key gone.
+    // Gold 0 and every saved key gone, then a notice that says so.
     void EventButtonResetGame();
     void EventButtonRateAchievements();
 
@@ -35,6 +36,8 @@ private:
     engine::Sprite* _spriteOffSound = nullptr;
     engine::Ref<engine::Image> _imageBT_Sound;
     engine::Ref<RateAchievements> _rateAchievements;
+    // Says on screen that the progress is erased, or that no browser could be opened.
+    engine::Ref<MenuNotice> _menuNotice;
 };
 
 }  // namespace game

@@ -28,6 +28,8 @@ inline constexpr const char* kReset = "Canvas/MainMenu/Reset";
 inline constexpr const char* kConfirm = "Canvas/ConfirmReset";
 inline constexpr const char* kConfirmErase = "Canvas/ConfirmReset/Panel/Erase";
 inline constexpr const char* kConfirmCancel = "Canvas/ConfirmReset/Panel/Cancel";
+inline constexpr const char* kNotice = "Canvas/MainMenu/Notice";
+inline constexpr const char* kNoticeText = "Canvas/MainMenu/Notice/Text";
 inline constexpr const char* kLoadingFill = "Canvas/Loading/Bar/Fill";
 
 inline constexpr const char* kSelection = "Level/Canvas/Selection";

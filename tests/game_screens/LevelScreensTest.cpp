@@ -211,9 +211,15 @@ TEST_F(LevelScreens, GameOverShowsThePointsAndTheBestAsLastSaved) {
     struct Case {
         int points;
         const char* best;
+        game::StypeGamePlay mode;
+        bool newBest;  // the screen says the run beat the best
     };
     // A record set by this very run is in the ranking at once but not yet in the save.
-    for (const Case& c : {Case{350, "200"}, Case{120, "200"}}) {
+    for (const Case& c : {Case{350, "200", game::StypeGamePlay::EndLess, true},
+                          Case{120, "200", game::StypeGamePlay::EndLess, false},
+                          Case{200, "200", game::StypeGamePlay::EndLess, false},
+                          Case{350, "200", game::StypeGamePlay::Level, false}}) {
+        GameManager::stypeGamePlay = c.mode;
         // A fresh run: the managers of the last case go, the new scene brings its own.
         engine::Object::DestroyImmediate(&GameManager::Instance->gameObject());
         engine::PlayerPrefs::DeleteAll();
@@ -229,8 +235,13 @@ TEST_F(LevelScreens, GameOverShowsThePointsAndTheBestAsLastSaved) {
         EXPECT_FALSE(Shown("Canvas/StatusBar"));
         EXPECT_EQ(TextOf("Canvas/GameOver/Panel/Score/Value"), std::to_string(c.points));
         EXPECT_EQ(TextOf("Canvas/GameOver/Panel/Best/Value"), c.best);
-        EXPECT_EQ(GameManager::Instance->GetPointRate(0), std::max(c.points, 200));
+        EXPECT_EQ(Find("Canvas/GameOver/Panel/NewBest")->activeSelf(), c.newBest) << c.points;
+        const bool endless = c.mode == game::StypeGamePlay::EndLess;
+        EXPECT_EQ(GameManager::Instance->GetPointRate(0), endless ? std::max(c.points, 200) : 200);
+        // The game over is saved at once.
+        EXPECT_EQ(engine::PlayerPrefs::GetInt(GameManager::RatingKey(0), 0), endless ? std::max(c.points, 200) : 200);
     }
+    GameManager::stypeGamePlay = game::StypeGamePlay::EndLess;
 }
 
 // The loss screen's handlers, for a screen that wires them to buttons.
