@@ -120,6 +120,8 @@ public:
     size_t LiveBehaviourCount() const;
     size_t RoutineCount() const;
     bool SceneSwitchPending() const { return _pendingScene.has_value(); }
+    // The scene LoadScene asked for, to be switched to at the end of this frame; empty when none.
+    std::string_view PendingSceneName() const { return _pendingScene ? std::string_view(*_pendingScene) : std::string_view(); }
 
 private:
     friend class GameObject;

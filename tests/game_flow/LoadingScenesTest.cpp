@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Runtime.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/LoadingScenes.h"
 #include "support/TestRuntime.h"
@@ -73,5 +74,38 @@ TEST_F(Loader, SecondLoaderRemovesItselfAndTheFirstKeepsItsLevel) {
     EXPECT_EQ(LoadingScenes::Instance, loader);
     EXPECT_EQ(loader->levelLoadingCurrent(), "Second");
 }
+
+// Every way on goes through the loading scene, except back to the menu; the asked-for scene is
+// checked after another request was made, so that the one seen is the operation's own.
+struct RequestCase {
+    const char* name;
+    const char* from;  // the level playing
+    void (*op)(LoadingScenes& loader);
+    const char* scene;
+    const char* levelAfter;
+};
+
+void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.name; }
+
+class LoaderRequest : public Loader, public ::testing::WithParamInterface<RequestCase> {};
+
+TEST_P(LoaderRequest, AsksForTheRightScene) {
+    loader->LoadingLevelGame(GetParam().from, &city);
+    engine::SceneManager::LoadScene("Game Endless");
+    GetParam().op(*loader);
+    EXPECT_EQ(rt->PendingSceneName(), GetParam().scene);
+    EXPECT_EQ(loader->levelLoadingCurrent(), GetParam().levelAfter);
+}
+
+const RequestCase kRequests[] = {
+    {"NextFromTheMiddle", "Second", [](LoadingScenes& l) { l.LoadingLevelNext(); }, "Scenes Loading Level", "Third"},
+    {"NextFromTheLast", "Third", [](LoadingScenes& l) { l.LoadingLevelNext(); }, "Scenes Loading Level", "Third"},
+    {"Current", "Second", [](LoadingScenes& l) { l.LoadingLevelCurrent(); }, "Scenes Loading Level", "Second"},
+    {"Menu", "Second", [](LoadingScenes& l) { l.LoadingMainMenu(); }, "Menu Game", "Second"},
+    {"AGame", "Second", [](LoadingScenes& l) { l.LoadingLevelGame("First"); }, "Scenes Loading Level", "First"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, LoaderRequest, ::testing::ValuesIn(kRequests),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
