@@ -292,7 +292,7 @@ namespace {
 std::unique_ptr<Asset> LoadClipFile(AssetDatabase& db, const std::filesystem::path&, std::string_view relative,
                                     std::string& error) {
     if (!AnimationFileReader::IsAnimationPath(relative)) {
-        error = "asset path '" + std::string(relative) + "': animation clips live in anim/";
+        error = "asset path '" + ShownInput(relative) + "': animation clips live in anim/";
         return nullptr;
     }
     auto doc = db.LoadJson(relative, error);

@@ -25,7 +25,7 @@ bool ReadIsMusic(const std::filesystem::path& file) {
 std::unique_ptr<Asset> LoadAudioClip(AssetDatabase&, const std::filesystem::path& file, std::string_view relative,
                                      std::string& error) {
     if (relative.substr(0, kSoundsFolder.size()) != kSoundsFolder) {
-        error = "'" + std::string(relative) + "' is not a sound: sounds live under sounds/";
+        error = "'" + ShownInput(relative) + "' is not a sound: sounds live under sounds/";
         return nullptr;
     }
     SynthResult result = SynthesizeSoundFile(file);

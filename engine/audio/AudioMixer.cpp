@@ -94,7 +94,7 @@ bool FieldIO<AudioMixerGroup*>::Read(const Json& v, AudioMixerGroup*& out, LoadC
     if (out) return true;
     std::string known;
     for (const AudioMixerGroup* g : AudioMixer::Groups()) known += (known.empty() ? "" : ", ") + g->name();
-    ctx.Error("unknown mixer group '" + v.get<std::string>() + "' (one of: " + known + ")");
+    ctx.Error("unknown mixer group '" + ShownInput(v.get<std::string>()) + "' (one of: " + known + ")");
     return false;
 }
 

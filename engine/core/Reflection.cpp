@@ -110,7 +110,7 @@ std::string LoadContext::Path() const { return _path; }
 
 LoadContext::Enter::Enter(LoadContext& ctx, std::string_view key) : _ctx(ctx), _size(ctx._path.size()) {
     ctx._path += '.';
-    ctx._path += key;
+    ctx._path += ShownInput(key);  // keys come from the file
 }
 
 LoadContext::Enter::Enter(LoadContext& ctx, size_t index) : _ctx(ctx), _size(ctx._path.size()) {
@@ -144,9 +144,10 @@ void LoadContext::ResolveReferences(size_t mark, const ReferenceScope* inScope) 
         file = p.file;
         _path = p.jsonPath;
         const ReferenceScope* in = inScope ? inScope : p.scope;
-        GameObject* target = in ? in->Find(p.objectPath) : nullptr;
+        std::string why = "no scope";
+        GameObject* target = in ? in->Find(p.objectPath, why) : nullptr;
         if (!target) {
-            Error("dangling reference: no object at '" + ShownInput(p.objectPath) + "'");
+            Error("dangling reference: " + why);
             continue;
         }
         p.resolve(*target, *this);
@@ -271,7 +272,7 @@ bool ReadEnumValue(const Json& v, std::type_index type, int& out, LoadContext& c
     }
     std::string known;
     for (const auto& [n, val] : info->values) known += (known.empty() ? "" : ", ") + n;
-    ctx.Error("unknown " + info->name + " value '" + name + "' (one of: " + known + ")");
+    ctx.Error("unknown " + info->name + " value '" + ShownInput(name) + "' (one of: " + known + ")");
     return false;
 }
 
@@ -282,7 +283,7 @@ bool ParseReference(const Json& v, std::string& objectPath, std::string& compone
     }
     for (const auto& [key, value] : v.items()) {
         if (key != "ref" && key != "component") {
-            ctx.Error("unknown key '" + key + "' in a reference");
+            ctx.Error("unknown key '" + ShownInput(key) + "' in a reference");
             return false;
         }
     }
@@ -334,7 +335,7 @@ bool ReadStructFields(const Json& v, void* instance, const TypeInfo& type, LoadC
         LoadContext::Enter at(ctx, key);
         const FieldInfo* field = type.FindField(key);
         if (!field) {
-            ctx.Error("unknown field '" + key + "' of " + type.name);
+            ctx.Error("unknown field '" + ShownInput(key) + "' of " + type.name);
             ok = false;
             continue;
         }
@@ -374,7 +375,7 @@ bool ReadPersistentCalls(const Json& v, std::vector<PersistentCall>& out, std::t
         bool keysOk = true;
         for (const auto& [key, value] : call.items())
             if (key != "target" && key != "component" && key != "method" && key != "arg") {
-                ctx.Error("unknown key '" + key + "' in a call");
+                ctx.Error("unknown key '" + ShownInput(key) + "' in a call");
                 keysOk = false;
             }
         if (!keysOk) { ok = false; continue; }
@@ -389,14 +390,14 @@ bool ReadPersistentCalls(const Json& v, std::vector<PersistentCall>& out, std::t
             call.contains("component") ? call["component"].get<std::string>() : std::string("GameObject");
         const TypeInfo* type = Registry::Get().Find(componentName);
         if (!type) {
-            ctx.Error("unknown component type '" + componentName + "'");
+            ctx.Error("unknown component type '" + ShownInput(componentName) + "'");
             ok = false;
             continue;
         }
         const std::string methodName = call["method"].get<std::string>();
         const MethodInfo* method = type->FindMethod(methodName);
         if (!method) {
-            ctx.Error("unknown method '" + methodName + "' on " + type->name);
+            ctx.Error("unknown method '" + ShownInput(methodName) + "' on " + type->name);
             ok = false;
             continue;
         }

@@ -108,7 +108,9 @@ class Project;
 class ReferenceScope {
 public:
     virtual ~ReferenceScope() = default;
-    virtual GameObject* Find(std::string_view path) const = 0;
+    // The one object at path; nullptr and why not (nothing there, or a name that more than
+    // one sibling carries) otherwise.
+    virtual GameObject* Find(std::string_view path, std::string& why) const = 0;
 };
 
 class LoadContext {
@@ -291,7 +293,7 @@ struct FieldIO<Ref<T>> {
                 if (!componentName.empty()) {
                     wanted = Registry::Get().Find(componentName);
                     if (!wanted) {
-                        c.Error("unknown component type '" + componentName + "'");
+                        c.Error("unknown component type '" + ShownInput(componentName) + "'");
                         return;
                     }
                 }

@@ -44,7 +44,7 @@ bool FieldIO<SortingLayer>::Read(const Json& v, SortingLayer& out, LoadContext& 
     if (v.is_string()) {
         int value = 0;
         if (!SortingLayer::FromName(v.get<std::string>(), value)) {
-            ctx.Error("unknown sorting layer '" + v.get<std::string>() + "' (expected Background, Default or Foreground)");
+            ctx.Error("unknown sorting layer '" + ShownInput(v.get<std::string>()) + "' (expected Background, Default or Foreground)");
             return false;
         }
         out.value = value;
