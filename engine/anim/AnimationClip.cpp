@@ -173,7 +173,10 @@ bool ReadFrames(const Json& v, AnimationClip& clip, LoadContext& ctx) {
     bool ok = true;
     for (size_t i = 0; i < v.size(); ++i) {
         LoadContext::Enter item(ctx, i);
-        auto* sprite = dynamic_cast<Sprite*>(LoadAssetForField(v[i], typeid(Sprite), ctx));
+        Object* asset = nullptr;
+        if (v[i].is_null()) ctx.Error("expected an asset path, found null");
+        else LoadAssetForField(v[i], typeid(Sprite), asset, ctx);
+        auto* sprite = dynamic_cast<Sprite*>(asset);
         if (!sprite) {
             ok = false;
             continue;

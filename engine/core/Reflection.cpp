@@ -7,6 +7,7 @@
 #include "engine/core/BoundEvent.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/LoadContext.h"
 
 namespace engine {
 
@@ -298,6 +299,51 @@ bool ParseReference(const Json& v, std::string& objectPath, std::string& compone
     return true;
 }
 
+bool ReadReference(const Json& v, std::type_index cppType, bool toObject, std::function<bool(Object&)> set,
+                   LoadContext& ctx) {
+    if (v.is_null()) return true;
+    std::string path, componentName;
+    if (!ParseReference(v, path, componentName, ctx)) return false;
+    ctx.AddReference(std::move(path), [cppType, toObject, componentName, set = std::move(set)](GameObject& target,
+                                                                                           LoadContext& c) {
+        if (toObject) {
+            if (!componentName.empty()) c.Error("a reference to an object takes no \"component\"");
+            set(target);
+            return;
+        }
+        const TypeInfo* wanted = nullptr;
+        if (!componentName.empty()) {
+            wanted = Registry::Get().Find(componentName);
+            if (!wanted) {
+                c.Error("unknown component type '" + ShownInput(componentName) + "'");
+                return;
+            }
+        }
+        Object* found = FindComponentForReference(target, wanted, cppType, c);
+        if (found && !set(*found)) c.Error("component '" + ShownInput(componentName) + "' is not of the field's type");
+    });
+    return true;
+}
+
+bool ReadList(const Json& v, void* out, void (*resize)(void*, size_t),
+              bool (*item)(const Json&, void*, size_t, LoadContext&), LoadContext& ctx) {
+    if (!v.is_array()) {
+        ctx.Error("expected a list, found " + JsonTypeName(v));
+        return false;
+    }
+    resize(out, v.size());
+    bool ok = true;
+    for (size_t i = 0; i < v.size(); ++i) {
+        LoadContext::Enter at(ctx, i);
+        ok = item(v[i], out, i, ctx) && ok;
+    }
+    return ok;
+}
+
+bool ReadFieldValue(const Json& v, void* slot, bool (*read)(const Json&, void*, LoadContext&), LoadContext& ctx) {
+    return ctx.ReadField(slot, [&] { return read(v, slot, ctx); });
+}
+
 Object* FindComponentForReference(GameObject& target, const TypeInfo* wanted, std::type_index cppType,
                                   LoadContext& ctx) {
     const TypeInfo* fieldType = Registry::Get().Find(cppType);
@@ -314,18 +360,25 @@ Object* FindComponentForReference(GameObject& target, const TypeInfo* wanted, st
     return nullptr;
 }
 
-Object* LoadAssetForField(const Json& v, std::type_index type, LoadContext& ctx) {
+bool LoadAssetForField(const Json& v, std::type_index type, Object*& out, LoadContext& ctx) {
+    out = nullptr;
+    if (v.is_null()) return true;
     if (!v.is_string()) {
         ctx.Error("expected an asset path, found " + JsonTypeName(v));
-        return nullptr;
+        return false;
     }
     std::string error;
-    Object* asset = ctx.assets.Load(type, v.get<std::string>(), error);
-    if (!asset) ctx.Error(error);
-    return asset;
+    out = ctx.assets.Load(type, v.get<std::string>(), error);
+    if (!out) ctx.Error(error);
+    return out != nullptr;
 }
 
-bool ReadStructFields(const Json& v, void* instance, const TypeInfo& type, LoadContext& ctx) {
+bool ReadStructFields(const Json& v, void* instance, const TypeInfo* registered, LoadContext& ctx) {
+    if (!registered) {
+        ctx.Error("field type is not registered");
+        return false;
+    }
+    const TypeInfo& type = *registered;
     if (!v.is_object()) {
         ctx.Error("expected an object of " + type.name + " fields, found " + JsonTypeName(v));
         return false;

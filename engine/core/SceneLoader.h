@@ -5,7 +5,7 @@
 
 #include "engine/core/AssetDatabase.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/LoadContext.h"
 #include "engine/core/Scene.h"
 
 namespace engine {

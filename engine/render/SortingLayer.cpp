@@ -1,4 +1,5 @@
 #include "engine/render/SortingLayer.h"
+#include "engine/core/LoadContext.h"
 
 namespace engine {
 namespace {

@@ -9,6 +9,7 @@
 #include "engine/core/Project.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneLoader.h"
+#include "engine/core/LoadContext.h"
 
 namespace tools {
 namespace {
