@@ -33,10 +33,10 @@ std::string SortingLayer::NameOf(int value) {
 }
 
 bool FieldIO<SortingLayer>::Read(const Json& v, SortingLayer& out, LoadContext& ctx) {
-    if (v.is_number_integer()) {
-        const auto n = v.get<long long>();
-        if (n < -kLimit || n > kLimit) {
-            ctx.Error("sorting layer number must be -1000 to 1000");
+    if (v.is_number()) {
+        long long n = 0;
+        if (std::string why = CheckInteger(v, -kLimit, kLimit, n); !why.empty()) {
+            ctx.Error("sorting layer number: " + why);
             return false;
         }
         out.value = static_cast<int>(n);
