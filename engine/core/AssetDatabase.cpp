@@ -157,7 +157,13 @@ Object* AssetDatabase::Load(std::type_index type, std::string_view relative, std
     if (!extensionOk) {
         error = "asset path '" + ShownInput(relative) + "' is not a " + loader.kind + " file";
     } else if (auto file = Resolve(relative, error)) {
-        asset = loader.loader(*this, *file, relative, error);
+        try {
+            asset = loader.loader(*this, *file, relative, error);
+        } catch (const Json::exception& e) {
+            // Readers check every value before using it; this catches what a check missed.
+            asset.reset();
+            error = ShownInput(relative) + ": cannot be read (" + e.what() + ")";
+        }
     }
     if (!asset) {
         _failures[key] = error;

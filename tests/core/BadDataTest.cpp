@@ -278,6 +278,25 @@ TEST(BadDataFiles, SoundAndAnimationFilesBeyondDoubleRangeAreErrors) {
     }
 }
 
+class Brittle final : public engine::Asset {};
+
+TEST(BadDataFiles, AReaderThatThrowsIsAnErrorOfItsFile) {
+    // Every reader checks before it reads; the asset database still catches one that forgot.
+    engine::AssetDatabase::RegisterLoader(typeid(Brittle), "brittle", {".json"},
+                                          [](engine::AssetDatabase& db, const std::filesystem::path&, std::string_view relative,
+                                             std::string& error) -> std::unique_ptr<engine::Asset> {
+                                              auto doc = db.LoadJson(relative, error);
+                                              if (doc) (void)doc->at("missing");
+                                              return nullptr;
+                                          });
+    test::AssetFolder folder;
+    folder.Write("brittle/one.json", "{}");
+    engine::AssetDatabase assets(folder.root);
+    std::string error;
+    EXPECT_EQ(assets.Load<Brittle>("brittle/one.json", error), nullptr);
+    EXPECT_NE(error.find("brittle/one.json: cannot be read"), std::string::npos) << error;
+}
+
 TEST(JsonRead, ParsesOnlyWhatItCanReadSafely) {
     std::string error;
     EXPECT_TRUE(engine::ParseJson(R"({"a": [1, 2] /* a note */})", error).has_value()) << error;
