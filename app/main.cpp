@@ -46,6 +46,8 @@ int main(int argc, char** argv) {
     cli.add_option("--ads", options.ads, "The simulated ad network: sim (ads load after a short delay), off, nofill")
         ->check(CLI::IsMember({"sim", "off", "nofill"}));
     cli.add_flag("--verbose", verbose, "Print debug lines of the log");
+    bool noCache = false;
+    cli.add_flag("--no-cache", noCache, "Prepare sprites and sounds from their sources, without the prepared-asset cache");
     tools::SessionOptions session;
     std::string recordPath, replayPath, reportPath;
     cli.add_option("--record", recordPath, "Write every input event of the run, with its frame number, to this file");
@@ -58,6 +60,7 @@ int main(int argc, char** argv) {
 
     if (verbose) engine::Log::SetMinimumLevel(engine::LogLevel::Debug);
     if (cli.count("--prefs") > 0) options.prefs = prefsPath;  // an empty one is refused at start
+    if (!noCache) options.preparedCache = std::filesystem::path();
     if (!windowSize.empty()) engine::WindowSettings::ParseSize(windowSize, options.width, options.height);
     if (cli.count("--screenshot") > 0) {
         options.screenshot = screenshot;

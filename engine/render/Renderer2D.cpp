@@ -111,14 +111,26 @@ void Renderer2D::Render() {
     _stats = {};
     const int width = _backend.Width(), height = _backend.Height();
     if (width <= 0 || height <= 0) return;  // minimised: nothing to draw, screenshots wait
-    _textures.NextFrame();
+    _textures.NextFrame(width, height);
+    // A frame that lacks textures is drawn twice: the first pass only learns what is missing,
+    // which is then rasterised in parallel. Frames that lack nothing are drawn once.
+    _textures.BeginDeferring();
+    DrawFrame(width, height);
+    if (_textures.EndDeferring()) {
+        _textures.PreparePending();
+        _stats = {};
+        DrawFrame(width, height);
+    }
+    if (!_screenshots.empty()) SaveScreenshots();
+    _backend.Present();
+}
+
+void Renderer2D::DrawFrame(int width, int height) {
     _backend.SetClip(std::nullopt);
     const Camera* camera = Camera::main();
     _backend.Clear(camera ? camera->backgroundColor : Color::Black());
     if (camera && Runtime::HasCurrent()) DrawWorld(*camera, width, height);
     DrawOverlays();
-    if (!_screenshots.empty()) SaveScreenshots();
-    _backend.Present();
 }
 
 void Renderer2D::DrawWorld(const Camera& camera, int width, int height) {

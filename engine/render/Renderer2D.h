@@ -93,6 +93,7 @@ private:
         std::function<void(bool)> done;
     };
 
+    void DrawFrame(int width, int height);
     void DrawWorld(const Camera& camera, int width, int height);
     void Collect(const Scene& scene, Vector2 viewMin, Vector2 viewMax);
     Affine2D PoseOf(GameObject& object) const;

@@ -7,6 +7,7 @@
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/PreparedCache.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/App.h"
@@ -155,6 +156,13 @@ void GameHost::SyncOutputSize() {
 
 bool GameHost::Start() {
     if (!OpenSave()) return false;
+    if (_options.preparedCache) {
+        engine::PreparedCache::Settings cache;
+        cache.folder = _options.preparedCache->empty() ? engine::PreparedCache::DefaultFolder() : *_options.preparedCache;
+        engine::PreparedCache::Shared().Open(std::move(cache));
+    } else {
+        engine::PreparedCache::Shared().Close();
+    }
     engine::RuntimeSettings settings;
     settings.assetRoot = _options.assets.empty() ? engine::AssetDatabase::LocateDefaultRoot(nullptr) : _options.assets;
     settings.seed = _options.seed;

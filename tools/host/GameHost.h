@@ -39,6 +39,8 @@ struct HostOptions {
     // Headless runs normally skip drawing; tests and screenshots can ask for the software renderer.
     bool drawHeadless = false;
     std::string ads = "sim";           // sim, off or nofill
+    // The prepared-asset cache folder (empty path: the user's cache folder); none: no cache.
+    std::optional<std::filesystem::path> preparedCache;
 };
 
 // Puts the runtime and its systems together and runs frames: the app, the tests of whole scenes
