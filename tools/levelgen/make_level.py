@@ -9,6 +9,7 @@ import json
 import os
 
 import paths
+import traps
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "assets")
 FLOOR_BOTTOM = -18.0  # roofs reach below the view, even a tall portrait one, so no floor edge shows
@@ -273,6 +274,8 @@ def write_endless():
         {"prefab": "prefabs/level/level_skeleton.json", "name": "Level", "overrides": [
             {"path": "Map", "component": "MapManager", "fields": {"_listTileMapRandom": randoms}}]}]})
 
+
+SEGMENTS.update(traps.install(globals()))
 
 if __name__ == "__main__":
     __import__("pickups").install(globals())
