@@ -121,6 +121,7 @@ def stroll(walk=2.5, hop=2.0, rest=1.5, speed=1.3):
 
 def segments(roof, deco, write):
     write_templates(write)
+    write_bestiary(write)
     platform, cloud = paths.platform, paths.cloud
     return {
         # Two gremlins stroll toward the player on the roofs of a short gap.
@@ -263,3 +264,53 @@ def write_templates(write):
     write("anim/enemy_puff.json", {"defaultState": "puff", "states": [{"name": "puff", "loop": False, "clip": {
         "frameRate": 7, "frames": [f"sprites/enemies/puff_{i}.svg" for i in range(3)],
         "events": [{"time": 0, "method": "PlaySoundSFX", "arg": "die"}]}}]})
+
+
+# --- the bestiary: every kind in every look, for screenshots ----------------------------------------
+
+KINDS = [("gremlin", "EnemyMoveLand"), ("bot", "EnemyMoveLandAndAttack"), ("bat", "EnemyFlyMove"),
+         ("drone", "EnemyFlyMoveAndAttack"), ("fish", "EnemyFish")]
+LOOKS = ["idle", "move_0", "move_1", "attack", "hurt"]
+
+
+def text(name, words, x_px, y_px, size=30, width=520, color="#ffffff", bold=False, align="MiddleCenter"):
+    """A label on the 1920 x 1080 canvas, centred on (x_px, y_px) from the top left."""
+    return {"name": name, "components": [
+        {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0.5, 0.5],
+         "anchoredPosition": [x_px, -y_px], "sizeDelta": [width, size * 1.6]},
+        {"type": "Text", "text": words, "fontSize": size, "bold": bold, "alignment": align, "color": color}]}
+
+
+def write_bestiary(write):
+    px = lambda x: (x + 8) * 120  # world x to canvas px (the view is 16 units over 1920 px)
+    py = lambda y: (4.5 - y) * 120
+    cols = [-3.6, -1.6, 0.4, 2.4, 4.4]
+    rows = [2.55, 1.3, 0.05, -1.2, -2.45]
+    world, labels = [], [text("Title", "Bestiary", 960, 50, 56, 1200, bold=True),
+                         text("Subtitle", "the five enemy kinds in each look, the shot and the puff they leave", 960,
+                              108, 24, 1600, "#c9d3f2")]
+    for c, look in zip(cols, LOOKS):
+        labels.append(text("Look " + look, look.replace("_", " "), px(c), 160, 26, 220, "#ffc46b", True))
+    for r, (art, kind) in zip(rows, KINDS):
+        labels.append(text("Kind " + art, kind, px(-6.2), py(r), 24, 320, "#ffffff", True, "MiddleLeft"))
+        for c, look in zip(cols, LOOKS):
+            world.append({"name": f"{art} {look}", "position": [c, r], "components": [
+                {"type": "SpriteRenderer", "sprite": f"sprites/enemies/{art}_{look}.svg"}]})
+    labels.append(text("Look extra", "shot · puff", px(6.6), 160, 26, 260, "#ffc46b", True))
+    world.append({"name": "shot", "position": [6.6, 2.55], "scale": [1.6, 1.6],
+                  "components": [{"type": "SpriteRenderer", "sprite": "sprites/enemies/shot.svg"}]})
+    for i in range(3):
+        world.append({"name": f"puff {i}", "position": [6.6, 1.3 - 1.25 * i],
+                      "components": [{"type": "SpriteRenderer", "sprite": f"sprites/enemies/puff_{i}.svg"}]})
+    world.append({"name": "puff live", "position": [6.6, -2.45], "components": [
+        {"type": "SpriteRenderer", "sprite": "sprites/enemies/puff_0.svg"},
+        {"type": "Animator", "controller": "anim/enemy_puff_loop.json"}]})
+    write("anim/enemy_puff_loop.json", {"defaultState": "puff", "states": [{"name": "puff", "clip": {
+        "frameRate": 5, "frames": [f"sprites/enemies/puff_{i}.svg" for i in range(3)]}}]})
+    write("scenes/bestiary.json", {"objects": [
+        {"name": "Main Camera", "position": [0, 0, -10], "components": [
+            {"type": "Camera", "orthographicSize": 4.5, "backgroundColor": "#1f2a4d"}]},
+        {"name": "Enemies", "children": world},
+        {"name": "Canvas", "components": [{"type": "RectTransform"},
+                                          {"type": "Canvas", "referenceResolution": [1920, 1080],
+                                           "matchWidthOrHeight": 0.5}], "children": labels}]})
