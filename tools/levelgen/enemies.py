@@ -8,6 +8,9 @@ Enemies face left, toward the player; the fish is drawn heading right and turns 
 import paths
 
 ORDER = 8  # drawn under the player (10), over the roofs
+# Flyers, fish and shots move themselves; a dynamic body without gravity still meets the player's
+# bullets, which are kinematic (two kinematic bodies never touch).
+FLOATING_BODY = {"type": "Rigidbody2D", "gravityScale": 0, "freezeRotation": True}
 HURT_TIME = 0.3  # a hit makes an enemy untouchable this long, so one swing is one hit
 
 
@@ -74,7 +77,7 @@ def flyer(name, art, kind, x, y, pts, mode, hp, extra=None):
     fields.update(hurt_events(name, kind))
     fields.update(extra or {})
     return {"name": name, "layer": "Enemy", "position": [x, y], "components": [
-        {"type": "Rigidbody2D", "bodyType": "Kinematic"},
+        FLOATING_BODY,
         {"type": "CircleCollider2D", "radius": 0.38, "isTrigger": True},
         {"type": "SpriteRenderer", "sprite": f"sprites/enemies/{art}_move_0.svg", "sortingOrder": ORDER},
         {"type": "Animator", "controller": f"anim/enemy_{art}.json"},
@@ -98,7 +101,7 @@ def fish(name, x, up_dx, up_y, speed=4.5):
     events = hurt_events(name, "EnemyFish")
     return [{"name": entry, "position": [x, -6.5]}, {"name": up, "position": [x + up_dx, up_y]},
             {"name": name, "layer": "Enemy", "position": [x, -6.5], "components": [
-                {"type": "Rigidbody2D", "bodyType": "Kinematic"},
+                FLOATING_BODY,
                 {"type": "CircleCollider2D", "radius": 0.34, "isTrigger": True},
                 {"type": "SpriteRenderer", "sprite": "sprites/enemies/fish_move_0.svg", "sortingOrder": ORDER},
                 {"type": "Animator", "controller": "anim/enemy_fish.json"},
@@ -180,7 +183,7 @@ def shot(rotation):
     return {"root": {"name": "Shot", "layer": "Enemy", "rotation": rotation, "components": [
         {"type": "BulletEnemyFlyAndAttack", "damage": 10, "_timeExits": 4, "_speedMove": 4.5, "_directionMove": [1, 0]},
         {"type": "CircleCollider2D", "radius": 0.16, "isTrigger": True},
-        {"type": "Rigidbody2D", "bodyType": "Kinematic"},
+        FLOATING_BODY,
         {"type": "SpriteRenderer", "sprite": "sprites/enemies/shot.svg", "sortingOrder": 12},
         {"type": "Animator", "controller": "anim/enemy_shot.json"},
         {"type": "SoundSFXGame2D", "_rangeSound": 14, "_listTypeSound": [
