@@ -8,6 +8,7 @@ them by hand freely); this script is a convenience for laying out many similar s
 import json
 import os
 
+import enemies
 import paths
 import traps
 
@@ -108,6 +109,7 @@ SEGMENTS = {
                      roof("RoofD", 21, 3, -3), deco("Antenna", "antenna.svg", 9.5, -1.0)]),
 }
 SEGMENTS.update(paths.segments(roof, deco))
+SEGMENTS.update(enemies.segments(roof, deco, write))
 
 
 def write_segments():
