@@ -223,7 +223,7 @@ def write_skeleton():
               "children": [control]}
     # Later screens draw over earlier ones: play screens first, the overlays last.
     screens = [("StatusBar", "status_bar"), ("ButtonPlay", "button_play"), ("Selection", "selection_character"),
-               ("GameLoss", "game_loss"), ("Pause", "pause"), ("GameOver", "game_over")]
+               ("GameLoss", "game_loss"), ("Pause", "pause"), ("Shop", "shop"), ("GameOver", "game_over")]
     listed = [ref("Canvas/Control", "DisplayGameBase")]
     for name, file in screens:
         if not os.path.exists(os.path.join(ROOT, f"prefabs/screens/{file}.json")):

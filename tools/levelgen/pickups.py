@@ -156,3 +156,11 @@ def install(g):
         write_segments()
 
     g["write_segments"] = write_segments_and_pickups
+
+    write_skeleton = g["write_skeleton"]
+
+    def write_shop_and_skeleton():
+        __import__("shop").write_shop()
+        write_skeleton()
+
+    g["write_skeleton"] = write_shop_and_skeleton
