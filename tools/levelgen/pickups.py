@@ -138,6 +138,54 @@ def add_effects_to_player(path):
         f.write("\n")
 
 
+# --- the effect timers of the status bar ------------------------------------------------------------
+
+def _ui_rect(pos, size, anchor=(0, 0.5), pivot=(0, 0.5)):
+    return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor), "pivot": list(pivot),
+            "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+def _badge(name, art):
+    return {"name": name, "active": False, "components": [_ui_rect((0, 0), (196, 88)),
+                                                           {"type": "Image", "sprite": "sprites/ui/effect_badge.svg",
+                                                            "raycastTarget": False}],
+            "children": [
+                {"name": "Icon", "components": [_ui_rect((8, 0), (72, 72)),
+                                                {"type": "Image", "sprite": "sprites/pickups/" + art,
+                                                 "raycastTarget": False, "preserveAspect": True}]},
+                {"name": "Time", "components": [_ui_rect((86, 10), (104, 48)),
+                                                {"type": "Text", "text": "0 s", "fontSize": 38, "color": "#ffffff",
+                                                 "alignment": "MiddleLeft", "bold": True}]},
+                {"name": "Fill", "components": [_ui_rect((88, -24), (94, 12)),
+                                                {"type": "Image", "sprite": "sprites/ui/hp_bar_fill.svg",
+                                                 "raycastTarget": False, "fillMethod": "Horizontal",
+                                                 "fillOrigin": "Left"}]}]}
+
+
+def effect_timers():
+    fields = {"type": "StatusEffectTimers"}
+    for e in ("Magnet", "Power", "Shield"):
+        fields["_slot" + e] = _ref("Effects/" + e)
+        fields["_text" + e] = _ref(f"Effects/{e}/Time")
+        fields["_fill" + e] = _ref(f"Effects/{e}/Fill")
+    # Under the lives and the health, below the strip, where nothing else is.
+    return {"name": "Effects", "components": [_ui_rect((32, -152), (640, 88), (0, 1), (0, 1)), fields],
+            "children": [_badge("Magnet", "magnet.svg"), _badge("Power", "power.svg"), _badge("Shield", "shield.svg")]}
+
+
+def add_effect_timers(path):
+    """Adds the timers as the status bar's last child, leaving the hand-written rest of the file as it is."""
+    with open(path) as f:
+        text = f.read()
+    if any(c.get("name") == "Effects" for c in json.loads(text)["root"]["children"]):
+        return
+    tail = "\n    ]\n  }\n}\n"
+    assert text.endswith(tail), path
+    child = json.dumps(effect_timers(), indent=1).replace("\n", "\n      ")
+    with open(path, "w") as f:
+        f.write(text[: -len(tail)] + ",\n      " + child + tail)
+
+
 # --- hooking into make_level ----------------------------------------------------------------------
 
 def install(g):
@@ -161,6 +209,7 @@ def install(g):
 
     def write_shop_and_skeleton():
         __import__("shop").write_shop()
+        add_effect_timers(os.path.join(ROOT, "prefabs/screens/status_bar.json"))
         write_skeleton()
 
     g["write_skeleton"] = write_shop_and_skeleton
