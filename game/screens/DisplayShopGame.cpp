@@ -65,36 +65,42 @@ void DisplayShopGame::EventBTBuyHp() {
     if (!CanBuyHp() || !GameLevelManager::Instance) return;
     GameLevelManager::Instance->LossGold(_coinBuyHp);
     PlayerProperty::Instance->EffectItems(Effect::Hp, _plussHp);
+    _eventBuyItems.Invoke();
 }
 
 void DisplayShopGame::EventBTBuyLife() {
     if (!CanBuyLife() || !PlayerProperty::Instance) return;
     GameLevelManager::Instance->LossGold(_coinBuyLife);
     PlayerProperty::Instance->EffectItems(Effect::Life, 1);
+    _eventBuyItems.Invoke();
 }
 
 void DisplayShopGame::EventBTBuyBullet() {
     if (Gold() < _coinBuyBullet || !GameLevelManager::Instance) return;
     GameLevelManager::Instance->PlussBulelt(1);
     GameLevelManager::Instance->LossGold(_coinBuyBullet);
+    _eventBuyItems.Invoke();
 }
 
 void DisplayShopGame::EventBTBuyPower() {
     if (Gold() < _coinBuyPower || !GameLevelManager::Instance || !PlayerProperty::Instance) return;
     PlayerProperty::Instance->EffectItems(Effect::Power, _timeEffectPower);
     GameLevelManager::Instance->LossGold(_coinBuyPower);
+    _eventBuyItems.Invoke();
 }
 
 void DisplayShopGame::EventBTBuyShield() {
     if (Gold() < _coinBuyShield || !GameLevelManager::Instance || !PlayerProperty::Instance) return;
     PlayerProperty::Instance->EffectItems(Effect::Shield, _timeEffectShield);
     GameLevelManager::Instance->LossGold(_coinBuyShield);
+    _eventBuyItems.Invoke();
 }
 
 void DisplayShopGame::EventBTBuyMagnet() {
     if (Gold() < _coinBuyMagnet || !GameLevelManager::Instance || !PlayerProperty::Instance) return;
     PlayerProperty::Instance->EffectItems(Effect::Magnet, _timeEffectMagnet);
     GameLevelManager::Instance->LossGold(_coinBuyMagnet);
+    _eventBuyItems.Invoke();
 }
 
 void DisplayShopGame::VideoRewared() {
@@ -140,6 +146,7 @@ ENGINE_REGISTER(DisplayShopGame) {
         .Field("_textCoinBuyMagnet", &DisplayShopGame::_textCoinBuyMagnet)
         .Field("_imageEffectBuyMagnet", &DisplayShopGame::_imageEffectBuyMagnet)
         .Field("_coinRewared", &DisplayShopGame::_coinRewared)
+        .Field("_eventBuyItems", &DisplayShopGame::_eventBuyItems)
         .Method("EventBTBuyHp", &DisplayShopGame::EventBTBuyHp)
         .Method("EventBTBuyLife", &DisplayShopGame::EventBTBuyLife)
         .Method("EventBTBuyBullet", &DisplayShopGame::EventBTBuyBullet)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/BoundEvent.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Reflection.h"
@@ -68,6 +69,8 @@ private:
     engine::Ref<engine::Text> _textCoinBuyMagnet;
     engine::Ref<engine::Image> _imageEffectBuyMagnet;
     int _coinRewared = 0;
+    // After every purchase that went through (the scene plays the till's sound).
+    engine::BoundEvent<> _eventBuyItems;
 };
 
 }  // namespace game

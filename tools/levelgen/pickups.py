@@ -32,9 +32,9 @@ def _sound_player(name, types):
 
 # --- the player's effects -------------------------------------------------------------------------
 
-EFFECT_SOUNDS = [("heal", "pickup", 0.8), ("life", "pickup", 0.9), ("power start", "powerup_start", 0.8),
-                 ("power end", "powerup_end", 0.8), ("magnet start", "powerup_start", 0.7),
-                 ("shield start", "powerup_start", 0.8)]
+EFFECT_SOUNDS = [("heal", "heal", 0.8), ("life", "life_up", 0.9), ("power start", "powerup_start", 0.8),
+                 ("power end", "powerup_end", 0.8), ("magnet start", "magnet_start", 0.7),
+                 ("shield start", "shield_up", 0.8)]
 
 
 def _effect(name, kind, fields, start=None, end=None, layer=None, radius=None, looks=()):

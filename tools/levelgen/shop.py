@@ -95,7 +95,9 @@ def shop():
     ]
     component = {"type": "DisplayShopGame", "typeDisplay": "Shop",
                  "_colorBuy": [1, 1, 1, 1], "_colorNoBuy": [0.35, 0.35, 0.42, 0.45],
-                 "_textShowCoin": {"ref": "Panel/Gold/Amount"}, **fields, "_coinRewared": REWARD}
+                 "_textShowCoin": {"ref": "Panel/Gold/Amount"}, **fields, "_coinRewared": REWARD,
+                 "_eventBuyItems": [{"target": "Till", "component": "SoundSFXGame2D", "method": "PlaySoundSFX",
+                                     "arg": "purchase"}]}
     return {"root": {"name": "Shop", "active": False,
                      "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
                                     component],
@@ -103,7 +105,12 @@ def shop():
                          {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
                          image("sprites/ui/shade.svg", color=[1, 1, 1, 0.6])]},
                          {"name": "Panel", "components": [rect((0, 0), PANEL), image("sprites/ui/panel_dialog.svg")],
-                          "children": panel_children}]}}
+                          "children": panel_children},
+                         # A screen's sound is heard wherever the view has scrolled to.
+                         {"name": "Till", "components": [{"type": "SoundSFXGame2D", "_rangeSound": 1000000,
+                                                          "_listTypeSound": [{"typeSound": "purchase", "isLoop": False,
+                                                                              "listSound": [{"aC": "sounds/purchase.json",
+                                                                                             "volume": 0.8}]}]}]}]}}
 
 
 def write_shop():
