@@ -103,9 +103,7 @@ void PlayerProperty::StartUndying(float timeUndying) {
 
 void PlayerProperty::StayUndying() {
     // The flash follows the tenths of the physics clock, not the start of the invulnerability.
-    // The clock is whole steps of a float step (25 x 0.02f reads 0.49999999): a step that lands
-    // on a tenth must count as that tenth.
-    const auto k = static_cast<long long>(engine::Time::fixedTime() * 10.0 + 1e-6);
+    const auto k = static_cast<long long>(engine::Time::fixedTime() * 10.0);
     if (_sprite) _sprite->SetColor(k % 2 == 0 ? _colorFlashUndying : _colorEntry);
 }
 
