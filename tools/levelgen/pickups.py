@@ -138,6 +138,95 @@ def add_effects_to_player(path):
         f.write("\n")
 
 
+# --- pickups in the segments -----------------------------------------------------------------------
+
+def _boxes(parts):
+    """(left, bottom, right, top) of every solid piece of a segment, from its collider and position."""
+    out = []
+    for p in parts:
+        if p.get("layer") != "Floor":
+            continue
+        for c in p.get("components", []):
+            if c["type"] == "BoxCollider2D":
+                w, h = c["size"]
+                ox, oy = c.get("offset", [0, 0])
+                x, y = p["position"][0] + ox, p["position"][1] + oy
+                out.append((x - w / 2, y - h / 2, x + w / 2, y + h / 2))
+    return out
+
+
+def _roofs(parts):
+    """(left, right, top) of each roof, left to right."""
+    return sorted((l, r, t) for (l, b, r, t), p in zip(_boxes(parts), [p for p in parts if p.get("layer") == "Floor"])
+                  if p["name"].startswith("Roof"))
+
+
+def _free(x, y, boxes, margin=0.45):
+    return all(not (l - margin < x < r + margin and b - margin < y < t + margin) for l, b, r, t in boxes)
+
+
+def coin_arc(prefix, x0, y0, x1, y1, rise, n):
+    """n coins on a parabola from (x0, y0) to (x1, y1) that peaks `rise` above the straight line."""
+    coins = []
+    for i in range(n):
+        t = i / (n - 1) if n > 1 else 0.5
+        coins.append((round(x0 + (x1 - x0) * t, 2), round(y0 + (y1 - y0) * t + rise * 4 * t * (1 - t), 2)))
+    return coins
+
+
+def swing_coins(length, parts):
+    """Coins where a swing carries the hero: an arc over every gap between roofs, and a low arc over
+    long stretches of roof, leaving out any coin that would sit in a solid piece."""
+    boxes = _boxes(parts)
+    roofs = [r for r in _roofs(parts) if r[1] > 0 and r[0] < length]
+    spots = []
+    for (l0, r0, t0), (l1, r1, t1) in zip(roofs, roofs[1:]):
+        if l1 - r0 > 1.0:
+            n = max(3, min(7, int((l1 - r0) / 1.2) + 2))
+            spots += coin_arc("Gap", r0 - 0.6, t0 + 1.3, l1 + 0.6, t1 + 1.3, 1.8, n)
+    for l, r, t in roofs:
+        l, r = max(l, 0.5), min(r, length - 0.5)
+        if r - l >= 9:
+            spots += coin_arc("Run", l + 2, t + 1.0, r - 2, t + 1.0, 1.4, 5)
+    kept = [(x, y) for x, y in spots if 0.3 < x < length - 0.3 and _free(x, y, boxes)]
+    return [pickup("coin", x, y, f"Coin{i + 1}") for i, (x, y) in enumerate(kept)]
+
+
+def pickup_segments(roof, pillar, beam, deco):
+    """Endless segments built around the pickups; every kind appears in at least one."""
+    def coins(points, first=1):
+        return [pickup("coin", x, y, f"Coin{first + i}") for i, (x, y) in enumerate(points)]
+    return {
+        # A magnet before a wide field of coins: with it the hero sweeps them all up.
+        "magnet_field": (26, [roof("RoofA", 0, 8, -3), roof("RoofB", 12, 6, -2.5), roof("RoofC", 21, 5, -3),
+                              pickup("magnet", 4, -1.6, "Magnet")] +
+                         coins([(x, y) for x in (9, 10.5, 12.5, 14.5, 16.5, 18.5) for y in (-0.4, 1.2)])),
+        # A power-up at the top of the arc over a long drop: worth the height.
+        "power_leap": (26, [roof("RoofA", 0, 7, -3.2), roof("RoofB", 17, 9, -2.4), deco("Board", "billboard.svg", 22, -1.2),
+                            pickup("power", 12, 1.6, "Power")] +
+                       coins(coin_arc("Leap", 6.4, -1.9, 17.6, -1.1, 3.0, 7))),
+        # The shield and a first-aid kit on a roof split by pillars.
+        "shield_pillars": (24, [roof("RoofA", 0, 24, -3.3), pillar("PillarA", 8, 1, -3.3, -0.6),
+                                pillar("PillarB", 16, 1, -3.3, 0.2), pickup("shield", 4, -2.4, "Shield"),
+                                pickup("hp", 12.5, -2.4, "Hp")] +
+                           coins(coin_arc("Over", 6.5, 0.4, 10.5, 0.4, 1.0, 4) + coin_arc("Over", 14.5, 1.2, 18.5, 1.2, 1.0, 4))),
+        # Supplies on islands: bullets low, the extra life high over the last gap.
+        "supply_islands": (26, [roof("RoofA", 0, 5, -2.8), roof("RoofB", 9, 4, -2.2), roof("RoofC", 17, 3, -2.6),
+                                roof("RoofD", 23, 3, -3), pickup("bullet", 10.5, -1.5, "Bullet"),
+                                pickup("life", 20.5, 1.8, "Life"), pickup("hp", 18.5, -1.9, "Hp")] +
+                           coins(coin_arc("HopA", 4.4, -1.5, 9.6, -0.9, 1.6, 4) + coin_arc("HopB", 12.4, -0.9, 17.6, -1.3, 1.6, 4))),
+        # Under a low beam: coins in the slot, a magnet at the end for the next stretch.
+        "coin_tunnel": (24, [roof("RoofA", 0, 24, -3.2), beam("Ceiling", 6, 10, 0.4),
+                             pickup("magnet", 20, -2.2, "Magnet")] +
+                        coins([(x, -1.6) for x in (7, 8.5, 10, 11.5, 13, 14.5)])),
+        # Gold everywhere over a string of small gaps, one bullet pack on the way.
+        "gold_rush": (24, [roof("RoofA", 0, 5, -3), roof("RoofB", 7.5, 4, -2.6), roof("RoofC", 14, 4, -2.2),
+                           roof("RoofD", 20.5, 3.5, -2.8), pickup("bullet", 16, -1.2, "Bullet")] +
+                      coins(coin_arc("A", 4.2, -1.8, 8.3, -1.4, 1.2, 4) + coin_arc("B", 10.7, -1.4, 14.8, -1.0, 1.2, 4) +
+                            coin_arc("C", 17.2, -1.0, 21.3, -1.6, 1.2, 4), 1)),
+    }
+
+
 # --- the effect timers of the status bar ------------------------------------------------------------
 
 def _ui_rect(pos, size, anchor=(0, 0.5), pivot=(0, 0.5)):
@@ -196,6 +285,13 @@ def install(g):
         add_effects_to_player(os.path.join(ROOT, "prefabs/player/player.json"))
 
     g["write_player"] = write_player_with_effects
+
+    # Coins along the swings of the segments there are, then the segments of this module.
+    segments = g["SEGMENTS"]
+    for key, (length, parts) in list(segments.items()):
+        if key != "start" and not any(p.get("prefab", "").startswith("prefabs/pickups/") for p in parts):
+            segments[key] = (length, parts + swing_coins(length, parts))
+    segments.update(pickup_segments(g["roof"], g["pillar"], g["beam"], g["deco"]))
 
     write_segments = g["write_segments"]
 
