@@ -35,6 +35,7 @@ int GameLevelManager::Gold() const { return GameManager::Instance ? GameManager:
 
 void GameLevelManager::ResetGame() {
     _point = 0;
+    _finished = false;
     _lifePlayerCurrent = _lifePlayer;
     _bulletCurrent = _bullet;
     _actionUpdatePoint.Invoke(0);
@@ -206,8 +207,10 @@ void GameLevelManager::GameOver() {
     _eventGameOver.Invoke(_point);
 }
 
+int GameLevelManager::StarsEarned() const { return std::clamp(_lifePlayerCurrent, 0, 3); }
+
 void GameLevelManager::UpdateStar() {
-    const int stars = std::clamp(_lifePlayerCurrent, 0, 3);
+    const int stars = StarsEarned();
     const std::string key = LoadingScenes::Instance ? LoadingScenes::Instance->levelLoadingCurrent() : std::string();
     if (key.empty()) return;  // a level started without the loader has no key to keep stars under
     if (engine::PlayerPrefs::GetInt(key, 0) < stars) engine::PlayerPrefs::SetInt(key, stars);
@@ -215,6 +218,7 @@ void GameLevelManager::UpdateStar() {
 
 void GameLevelManager::GameFinish() {
     if (Ads()) Ads()->ShowInterstitialAd();
+    _finished = true;
     UpdateStar();
     if (LoadingScenes::Instance) LoadingScenes::Instance->UnlockLevelNext();
     SetStatus(GameStatus::Result);
