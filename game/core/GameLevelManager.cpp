@@ -205,6 +205,8 @@ void GameLevelManager::GameOver() {
         Screens()->ONDisplay(Display::GameOver);
     }
     _eventGameOver.Invoke(_point);
+    // After the game-over screen has read the best as last saved: a killed game keeps this score.
+    if (GameManager::Instance) GameManager::Instance->SaveProgress();
 }
 
 int GameLevelManager::StarsEarned() const { return std::clamp(_lifePlayerCurrent, 0, 3); }

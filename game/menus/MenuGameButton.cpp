@@ -8,6 +8,7 @@
 #include "game/core/LoadingScenes.h"
 #include "game/ads/AdmobManager.h"
 #include "game/menus/MenuSelectionMap.h"
+#include "game/menus/MenuNotice.h"
 #include "game/menus/RateAchievements.h"
 #include "game/sound/SoundGameManager.h"
 
@@ -28,7 +29,7 @@ void MenuGameButton::BT_PlayGameLevel() {
 
 void MenuGameButton::BT_LoadingLinkGame(const std::string& linkGame) {
     if (linkGame.empty()) return;
-    engine::Browser::OpenURL(linkGame);
+    if (!engine::Browser::OpenURL(linkGame) && _menuNotice) _menuNotice->Show(MenuNotice::kNoBrowser);
 }
 
 void MenuGameButton::BT_Sound() {
@@ -38,7 +39,9 @@ void MenuGameButton::BT_Sound() {
 }
 
 void MenuGameButton::EventButtonResetGame() {
-    if (GameManager::Instance) GameManager::Instance->ResetGame();
+    if (!GameManager::Instance) return;
+    GameManager::Instance->ResetGame();
+    if (_menuNotice) _menuNotice->Show(MenuNotice::kErased);
 }
 
 void MenuGameButton::EventButtonRateAchievements() {
@@ -56,6 +59,7 @@ ENGINE_REGISTER(MenuGameButton) {
         .Field("_imageBT_Sound", &MenuGameButton::_imageBT_Sound)
         .Field("_menuSelectionMap", &MenuGameButton::_menuSelectionMap)
         .Field("_rateAchievements", &MenuGameButton::_rateAchievements)
+        .Field("_menuNotice", &MenuGameButton::_menuNotice)
         .Method("BT_PlayGameEndLess", &MenuGameButton::BT_PlayGameEndLess)
         .Method("BT_PlayGameLevel", &MenuGameButton::BT_PlayGameLevel)
         .Method("BT_LoadingLinkGame", &MenuGameButton::BT_LoadingLinkGame)

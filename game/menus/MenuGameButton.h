@@ -14,6 +14,7 @@ class Sprite;
 namespace game {
 
 class MenuSelectionMap;
+class MenuNotice;
 class RateAchievements;
 
 // The main menu's buttons: endless play, the map of cities, web links, sound, erasing the save, the ranking.
@@ -26,7 +27,7 @@ public:
     // Opens http(s) addresses only; an empty one does nothing.
     void BT_LoadingLinkGame(const std::string& linkGame);
     void BT_Sound();
-    // Gold 0 and every saved key gone.
+    // Gold 0 and every saved key gone, then a notice that says so.
     void EventButtonResetGame();
     void EventButtonRateAchievements();
 
@@ -39,6 +40,8 @@ private:
     engine::Ref<engine::Image> _imageBT_Sound;
     engine::Ref<MenuSelectionMap> _menuSelectionMap;
     engine::Ref<RateAchievements> _rateAchievements;
+    // Says on screen that the progress is erased, or that no browser could be opened.
+    engine::Ref<MenuNotice> _menuNotice;
 };
 
 }  // namespace game
