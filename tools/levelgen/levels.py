@@ -100,6 +100,11 @@ def stretch(art, city, index, kind, wake, x0):
     # A decoration on the first roof, varied by the course's decoration hook.
     deco_x, deco_top = x0 + roofs[0][0] + min(2.5, roofs[0][1] / 2), roofs[0][2]
     name = "Stretch%d" % index
+    # An arc of coins over the middle of the stretch, where the swing carries the player.
+    for k in range(5):
+        t = k / 4.0
+        parts.append({"prefab": "prefabs/pickups/coin.json", "name": "Coin%d" % k,
+                      "position": [round(x0 + length * (0.35 + 0.3 * t), 2), round(0.2 + 1.2 * (1 - (2 * t - 1) ** 2), 2)]})
     parts.append(decoration(city, "Level/Course/%s/Deco" % name, deco_x, deco_top))
     group = None
     if wake:
