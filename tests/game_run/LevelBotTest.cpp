@@ -13,6 +13,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/LoadingScenes.h"
 #include "tools/autoplay/AutoplayBot.h"
+#include "tools/autoplay/ReportCollector.h"
 
 using engine::PlayerPrefs;
 using game::GameLevelManager;
@@ -40,8 +41,10 @@ TEST_F(GameRun, TheBotFinishesEveryLevelWithinItsLives) {
     // The cities are open already (buying them is the flow test's business).
     for (const City& c : kCities) PlayerPrefs::SetInt(c.save, 1);
     tools::AutoplayBot bot(host->input(), host->ui());
+    tools::ReportCollector report;  // what --report would say
     bool botPlays = false;
     host->SetBeforeFrame([&](tools::GameHost&) {
+        report.Observe();
         if (botPlays) bot.Step();
     });
     std::printf("%-10s %5s %5s %7s %5s\n", "level", "lives", "stars", "seconds", "gold");
@@ -72,6 +75,10 @@ TEST_F(GameRun, TheBotFinishesEveryLevelWithinItsLives) {
             ASSERT_TRUE(Shown(map::kFinish)) << "game over: the bot lost every life";
             EXPECT_GT(lives, 0);
             EXPECT_EQ(PlayerPrefs::GetInt(name, -1), stars);
+            const tools::RunReport said = report.Finish(0);
+            EXPECT_EQ(said.level, name);
+            EXPECT_TRUE(said.finished);
+            EXPECT_EQ(said.stars, stars);
             if (n < 5) {
                 const std::string next = std::string(city.level) + " " + std::to_string(n + 1);
                 EXPECT_EQ(PlayerPrefs::GetInt(next, -1), 0) << next << " is unlocked";
