@@ -17,6 +17,7 @@
 #include "engine/render/SpriteTextureCache.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/KeyBinding.h"
@@ -72,6 +73,11 @@ bool IsOrUnder(const GameObject* hit, const GameObject& target) {
     for (const GameObject* go = hit; go; go = go->Parent())
         if (go == &target) return true;
     return false;
+}
+
+float GroupAlpha(const GameObject& go, float parentAlpha) {
+    const auto* group = go.GetComponent<CanvasGroup>();
+    return group && group->isActiveAndEnabled() ? parentAlpha * group->alpha() : parentAlpha;
 }
 
 bool Finite(const UiRect& r) {
@@ -157,19 +163,19 @@ void UiSystem::LayoutCanvas(Canvas& canvas) {
     canvas._size = _screen / s;
     const UiRect full{0.0f, 0.0f, canvas._size.x, canvas._size.y};
     GameObject& root = canvas.gameObject();
-    const UiNode node{&root, &canvas, full, ToPixels(canvas, full), {s, s}};
+    const UiNode node{&root, &canvas, full, ToPixels(canvas, full), {s, s}, GroupAlpha(root, 1.0f)};
     if (auto* rt = root.GetComponent<RectTransform>()) {
         rt->_rect = node.rect;
         rt->_pixelRect = node.pixelRect;
     }
     _nodes.push_back(node);
-    LayoutChildren(root, full, {1.0f, 1.0f}, {0.0f, 0.0f}, canvas);
+    LayoutChildren(root, full, {1.0f, 1.0f}, {0.0f, 0.0f}, canvas, node.alpha);
 }
 
 // Children lay out in their parent's unscaled rect; (scale, offset) maps those local units to
 // canvas units, so a scaled parent scales its whole subtree about its pivot.
 void UiSystem::LayoutChildren(GameObject& parent, const UiRect& parentLocal, Vector2 scale, Vector2 offset,
-                              Canvas& canvas) {
+                              Canvas& canvas, float alpha) {
     for (Transform* child : parent.transform().children()) {
         GameObject& go = child->gameObject();
         if (!go.activeInHierarchy()) continue;
@@ -186,13 +192,14 @@ void UiSystem::LayoutChildren(GameObject& parent, const UiRect& parentLocal, Vec
             {childOffset.x + childScale.x * local.xMax(), childOffset.y + childScale.y * local.yMax()});
         if (!Finite(rect)) rect = {};
         const UiNode node{&go, &canvas, rect, ToPixels(canvas, rect),
-                          {canvas._scaleFactor * std::fabs(childScale.x), canvas._scaleFactor * std::fabs(childScale.y)}};
+                          {canvas._scaleFactor * std::fabs(childScale.x), canvas._scaleFactor * std::fabs(childScale.y)},
+                          GroupAlpha(go, alpha)};
         if (rt) {
             rt->_rect = node.rect;
             rt->_pixelRect = node.pixelRect;
         }
         _nodes.push_back(node);
-        LayoutChildren(go, local, childScale, childOffset, canvas);
+        LayoutChildren(go, local, childScale, childOffset, canvas, node.alpha);
     }
 }
 
@@ -215,9 +222,11 @@ void UiSystem::Draw(RenderBackend& backend) {
                     Log::Warning("ui: no sprite source is wired; images with sprites are not drawn");
                 }
             }
+            ctx.alpha = node.alpha;
             graphic->Draw(ctx, node);
         }
     }
+    ctx.alpha = 1.0f;
     _focus.Draw(ctx);
 }
 

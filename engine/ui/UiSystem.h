@@ -111,7 +111,8 @@ private:
 
     void SortCanvases();
     void LayoutCanvas(Canvas& canvas);
-    void LayoutChildren(GameObject& parent, const UiRect& parentLocal, Vector2 scale, Vector2 offset, Canvas& canvas);
+    void LayoutChildren(GameObject& parent, const UiRect& parentLocal, Vector2 scale, Vector2 offset, Canvas& canvas,
+                        float alpha);
     const UiNode* HitNode(Vector2 pixel) const;
     const UiNode* FindNode(const GameObject& object) const;
     UiRect ToPixels(const Canvas& canvas, const UiRect& canvasRect) const;
