@@ -59,6 +59,8 @@ int main(int argc, char** argv) {
     if (verbose) engine::Log::SetMinimumLevel(engine::LogLevel::Debug);
     if (!prefsPath.empty()) options.prefs = prefsPath;
     if (!windowSize.empty()) engine::WindowSettings::ParseSize(windowSize, options.width, options.height);
+    options.sizeGiven = !windowSize.empty();
+    options.fullscreenGiven = cli.count("--fullscreen") > 0;
     if (!screenshot.empty()) {
         options.screenshot = screenshot;
         if (options.frames < 0) options.frames = 60;  // a screenshot of the first second unless told

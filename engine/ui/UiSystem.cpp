@@ -120,6 +120,11 @@ void UiSystem::DetachFromRenderer() {
     _sprites = {};
 }
 
+void UiSystem::SetReservedEdges(float topPixels, float bottomPixels) {
+    _reservedTop = std::isfinite(topPixels) ? std::max(0.0f, topPixels) : 0.0f;
+    _reservedBottom = std::isfinite(bottomPixels) ? std::max(0.0f, bottomPixels) : 0.0f;
+}
+
 void UiSystem::SetScreenSize(int width, int height) {
     _screen = {static_cast<float>(std::max(1, width)), static_cast<float>(std::max(1, height))};
 }
@@ -161,7 +166,9 @@ void UiSystem::LayoutCanvas(Canvas& canvas) {
     const float s = canvas.ScaleFactorFor(_screen);
     canvas._scaleFactor = s;
     canvas._size = _screen / s;
-    const UiRect full{0.0f, 0.0f, canvas._size.x, canvas._size.y};
+    const float bottom = std::clamp(_reservedBottom, 0.0f, _screen.y * 0.5f) / s;
+    const float top = std::clamp(_reservedTop, 0.0f, _screen.y * 0.5f) / s;
+    const UiRect full{0.0f, bottom, canvas._size.x, std::max(0.0f, canvas._size.y - bottom - top)};
     GameObject& root = canvas.gameObject();
     const UiNode node{&root, &canvas, full, ToPixels(canvas, full), {s, s}, GroupAlpha(root, 1.0f)};
     if (auto* rt = root.GetComponent<RectTransform>()) {
@@ -228,6 +235,26 @@ void UiSystem::Draw(RenderBackend& backend) {
     }
     ctx.alpha = 1.0f;
     _focus.Draw(ctx);
+    DrawNotice(ctx);
+}
+
+void UiSystem::ShowNotice(std::string text, float seconds) {
+    _notice = std::move(text);
+    _noticeLeft = seconds;
+}
+
+void UiSystem::DrawNotice(UiDrawContext& ctx) {
+    if (_notice.empty() || _noticeLeft <= 0.0f) return;
+    const int px = static_cast<int>(std::max(14.0f, std::min(_screen.x, _screen.y) * 0.04f));
+    const TextureHandle texture = _text.Get(ctx.backend, _notice, px, true, static_cast<int>(_screen.x * 0.9f),
+                                            TextAlignH::Center);
+    if (!texture) return;
+    const auto w = static_cast<float>(texture.width), h = static_cast<float>(texture.height);
+    const float pad = static_cast<float>(px) * 0.6f;
+    const UiRect text{std::round((_screen.x - w) * 0.5f), std::round(_screen.y * 0.86f - h), w, h};
+    ctx.DrawQuad({}, {text.x - pad, text.y - pad * 0.6f, w + 2 * pad, h + 1.2f * pad}, {0, 0, 1, 1},
+                 Color{0.11f, 0.17f, 0.33f, 0.88f});
+    ctx.DrawQuad(texture, text, {0, 0, 1, 1}, Color::White());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -371,7 +398,10 @@ void UiSystem::Prune() {
                    _presses.end());
 }
 
-void UiSystem::BeginFrame(float /*unscaledDeltaTime*/) { CarryHeldPresses(); }
+void UiSystem::BeginFrame(float unscaledDeltaTime) {
+    if (_noticeLeft > 0.0f) _noticeLeft -= unscaledDeltaTime;
+    CarryHeldPresses();
+}
 
 void UiSystem::AfterUpdate(float /*deltaTime*/) {
     Prune();
