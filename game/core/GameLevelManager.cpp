@@ -36,6 +36,7 @@ int GameLevelManager::Gold() const { return GameManager::Instance ? GameManager:
 
 void GameLevelManager::ResetGame() {
     _point = 0;
+    _finished = false;
     _lifePlayerCurrent = _lifePlayer;
     _bulletCurrent = _bullet;
     _actionUpdatePoint.Invoke(0);
@@ -209,8 +210,10 @@ void GameLevelManager::GameOver() {
     if (GameManager::Instance) GameManager::Instance->SaveProgress();
 }
 
+int GameLevelManager::StarsEarned() const { return std::clamp(_lifePlayerCurrent, 0, 3); }
+
 void GameLevelManager::UpdateStar() {
-    const int stars = std::clamp(_lifePlayerCurrent, 0, 3);
+    const int stars = StarsEarned();
     const std::string key = LoadingScenes::Instance ? LoadingScenes::Instance->levelLoadingCurrent() : std::string();
     if (key.empty()) return;  // a level started without the loader has no key to keep stars under
     if (engine::PlayerPrefs::GetInt(key, 0) < stars) engine::PlayerPrefs::SetInt(key, stars);
@@ -218,6 +221,7 @@ void GameLevelManager::UpdateStar() {
 
 void GameLevelManager::GameFinish() {
     if (Ads()) Ads()->ShowInterstitialAd();
+    _finished = true;
     {
         // The stars and the unlocked level reach the disk together.
         engine::PrefsStore::Batch save(engine::PlayerPrefs::Store());

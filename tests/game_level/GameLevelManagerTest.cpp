@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/ads/SimulatedAdNetwork.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/ads/AdmobManager.h"
 #include "game/core/GameLevelManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/LoadingScenes.h"
@@ -481,5 +483,82 @@ TEST_P(LevelFinishTest, StarsAreStoredOnlyUpwardAndTheNextLevelOpens) {
 INSTANTIATE_TEST_SUITE_P(Table, LevelFinishTest,
                          ::testing::Values(StarCase{-1, 5, 3}, StarCase{3, 1, 3}, StarCase{1, 2, 2},
                                            StarCase{0, 3, 3}));
+
+}  // namespace
+
+namespace {
+
+// The level state with the ads: the banner shows while the game is paused or in the shop and
+// goes with them, and an interstitial shows when a run ends.
+struct AdCase {
+    const char* name;
+    GameStatus from;
+    bool bannerBefore;
+    void (*act)(GameLevelManager& level);
+    bool bannerAfter;
+    bool interstitialAfter;
+};
+void PrintTo(const AdCase& c, std::ostream* os) { *os << c.name; }
+
+class LevelAdsTest : public LevelTest, public ::testing::WithParamInterface<AdCase> {
+protected:
+    void TearDown() override {
+        rt.reset();  // the manager goes while the network still knows its ads
+        network.reset();
+        LevelTest::TearDown();
+    }
+    std::unique_ptr<engine::SimulatedAdNetwork> network;
+};
+
+TEST_P(LevelAdsTest, ShowsAndHidesTheAds) {
+    const AdCase& c = GetParam();
+    game::AdmobManager::Instance = nullptr;
+    Load(1, 5);
+    engine::AdSettings settings;
+    settings.fillRate = 1.0f;
+    settings.loadDelay = 0.25f;
+    network = std::make_unique<engine::SimulatedAdNetwork>(settings);
+    network->Attach(**rt);
+    (*rt)->activeScene().roots().front()->AddComponent<game::AdmobManager>();
+    ASSERT_NE(game::AdmobManager::Instance, nullptr);
+    rt->Frames(4, kFrame);  // every ad has loaded; the manager keeps the banner hidden
+    if (c.bannerBefore) game::AdmobManager::Instance->ShowBanner();
+    rt->Frames(1, kFrame);
+    ASSERT_EQ(network->BannerShowing(), c.bannerBefore);
+    ASSERT_FALSE(network->FullScreenShowing().has_value());
+    GameManager::gameStatus = c.from;
+
+    c.act(level());
+    rt->Frames(1, kFrame);
+
+    EXPECT_EQ(network->BannerShowing(), c.bannerAfter);
+    EXPECT_EQ(network->FullScreenShowing() == engine::AdFormat::Interstitial, c.interstitialAfter);
+    engine::Time::SetTimeScale(1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LevelAdsTest,
+    ::testing::Values(
+        AdCase{"PauseShowsTheBanner", GameStatus::Playing, false, [](GameLevelManager& l) { l.EventONPauseGame(); },
+               true, false},
+        AdCase{"ShopShowsTheBanner", GameStatus::Playing, false, [](GameLevelManager& l) { l.EventONShopGame(); }, true,
+               false},
+        AdCase{"LeavingPauseHidesIt", GameStatus::Pause, true, [](GameLevelManager& l) { l.EventOFFPauseGame(); },
+               false, false},
+        AdCase{"LeavingTheShopHidesIt", GameStatus::Pause, true, [](GameLevelManager& l) { l.EventOFFShopGame(); },
+               false, false},
+        AdCase{"NoBannerForAPauseRefusedInResult", GameStatus::Result, false,
+               [](GameLevelManager& l) { l.EventONPauseGame(); }, false, false},
+        AdCase{"GameOverShowsAnInterstitial", GameStatus::Playing, false, [](GameLevelManager& l) { l.GameResult(); },
+               false, true},
+        AdCase{"LosingALifeShowsNone", GameStatus::Playing, false,
+               [](GameLevelManager& l) {
+                   l.PlussLife(1);
+                   l.GameResult();
+               },
+               false, false},
+        AdCase{"FinishingShowsAnInterstitial", GameStatus::Playing, false, [](GameLevelManager& l) { l.GameFinish(); },
+               false, true}),
+    [](const ::testing::TestParamInfo<AdCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
