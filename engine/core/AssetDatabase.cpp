@@ -1,6 +1,7 @@
 #include "engine/core/AssetDatabase.h"
 
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <system_error>
 #include <unistd.h>
@@ -81,6 +82,7 @@ std::optional<std::filesystem::path> AssetDatabase::Resolve(std::string_view rel
         rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
     }
     const std::filesystem::path full = _root / std::string(relative);
+    if (_memoryFiles.find(relative) != _memoryFiles.end()) return full;  // read by LoadJson from memory
     std::error_code ec;
     if (!std::filesystem::is_regular_file(full, ec)) return reject("names no file in assets/");
     // A link must not lead out of the folder.
@@ -132,7 +134,18 @@ std::shared_ptr<const Json> AssetDatabase::LoadJson(std::string_view relative, s
     }
     auto file = Resolve(relative, error);
     if (!file) return nullptr;
-    auto doc = ParseJsonFile(*file, error, relative);
+    std::shared_ptr<const Json> doc;
+    if (auto memory = _memoryFiles.find(relative); memory != _memoryFiles.end()) {
+        std::string why;
+        auto parsed = memory->second.size() > kMaxJsonBytes ? std::nullopt : ParseJson(memory->second, why);
+        if (!parsed) {
+            error = std::string(relative) + ": " + (why.empty() ? "larger than 16 MiB" : "not valid JSON (" + why + ")");
+            return nullptr;
+        }
+        doc = std::make_shared<const Json>(std::move(*parsed));
+    } else {
+        doc = ParseJsonFile(*file, error, relative);
+    }
     if (!doc) return nullptr;
     std::lock_guard lock(_jsonMutex);
     return _json.emplace(std::string(relative), std::move(doc)).first->second;
@@ -173,6 +186,20 @@ Object* AssetDatabase::Load(std::type_index type, std::string_view relative, std
     Object* raw = asset.get();
     _assets.emplace(key, std::move(asset));
     return raw;
+}
+
+void AssetDatabase::SetMemoryFiles(std::map<std::string, std::string> files) {
+    std::set<std::string, std::less<>> touched;
+    for (const auto& [path, bytes] : _memoryFiles) touched.insert(path);
+    for (const auto& [path, bytes] : files) touched.insert(path);
+    {
+        std::lock_guard lock(_jsonMutex);
+        for (const std::string& path : touched) _json.erase(path);
+    }
+    std::erase_if(_assets, [&](const auto& entry) { return touched.count(entry.first.second) > 0; });
+    std::erase_if(_failures, [&](const auto& entry) { return touched.count(entry.first.second) > 0; });
+    _memoryFiles.clear();
+    for (auto& [path, bytes] : files) _memoryFiles.emplace(path, std::move(bytes));
 }
 
 void AssetDatabase::RegisterLoader(std::type_index type, std::string kindName, std::vector<std::string> extensions,

@@ -55,6 +55,11 @@ public:
     static void RegisterFolder(std::string prefix, std::type_index type);
     static std::optional<std::type_index> KindForPath(std::string_view relative);
 
+    // Files that exist only in memory (the fuzzers): JSON documents found before the folder's own
+    // file of the same path. Setting them again forgets whatever was loaded from the old ones and
+    // the new ones' paths. Main thread, between loads.
+    void SetMemoryFiles(std::map<std::string, std::string> files);
+
     // Finds where assets/ lives: next to the source tree, the install prefix, or beside the binary.
     static std::filesystem::path LocateDefaultRoot(const char* argv0);
 
@@ -65,6 +70,7 @@ private:
     std::unordered_map<std::string, std::shared_ptr<const Json>> _json;
     std::map<std::pair<std::type_index, std::string>, std::unique_ptr<Asset>> _assets;
     std::map<std::pair<std::type_index, std::string>, std::string> _failures;
+    std::map<std::string, std::string, std::less<>> _memoryFiles;
 };
 
 // A template of objects (a prefab file): copied into scenes by the loader and by Instantiate.
