@@ -71,7 +71,7 @@ BotAction BotBrain::Play(const BotView& view) {
         why = "a fresh rope";
     } else if (_holding) {
         if (!KeepsHold(view, why)) SetHold(false, view.time);
-    } else if (WantsHold(view, why)) {
+    } else if (WantsHold(view, why) || DodgesShot(view, why)) {
         SetHold(true, view.time);
     }
     action.hold = _holding;
@@ -151,8 +151,17 @@ bool BotBrain::AvoidsTrap(const BotView& view, const char*& why) const {
 bool BotBrain::WantsShot(const BotView& view) const {
     if (!view.attackPixel || view.bullets <= 0) return false;
     const double since = view.time - std::max(_lastShot, _phaseSince);
-    if (view.enemyAhead < _tuning.shootRange && view.time - _lastShot >= _tuning.shootEvery) return true;
+    const float enemy = std::min(view.enemyAhead, view.enemyInLine);
+    if (enemy < _tuning.shootRange && view.time - _lastShot >= _tuning.shootEvery) return true;
     return view.bullets > _tuning.spareBullets && since >= _tuning.idleShootEvery;
+}
+
+bool BotBrain::DodgesShot(const BotView& view, const char*& why) const {
+    // Off the rope, a shot coming in at the body: the rope lifts the body over its line.
+    if (view.shotAhead > _tuning.dodgeShotWithin || NearTheTop(view, _tuning)) return false;
+    if (view.time - _holdChanged < _tuning.minRelease) return false;
+    why = "a shot coming in";
+    return true;
 }
 
 void BotBrain::SetHold(bool hold, double time) {

@@ -27,7 +27,8 @@ struct BotTuning {
     float shootRange = 9.0f;        // an enemy this near ahead is shot at
     float shootEvery = 0.8f;        // shortest time between two shots
     float idleShootEvery = 10.0f;   // with nothing ahead, a shot now and then ...
-    int spareBullets = 2;           // ... while more bullets than this are left
+    int spareBullets = 4;           // ... while more bullets than this are left (enemies need them)
+    float dodgeShotWithin = 3.5f;   // an enemy shot this near ahead: take the rope and swing over it
     float chooseAfter = 0.6f;       // time on the selection screen before the first tap
     float chooseAgainAfter = 2.0f;  // no play yet after a tap: try the next unlocked character
 };
@@ -59,6 +60,7 @@ private:
     bool KeepsHold(const BotView& view, const char*& why);
     bool AvoidsTrap(const BotView& view, const char*& why) const;
     bool WantsShot(const BotView& view) const;
+    bool DodgesShot(const BotView& view, const char*& why) const;
     void SetHold(bool hold, double time);
 
     BotTuning _tuning;

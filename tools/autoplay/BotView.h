@@ -58,6 +58,11 @@ struct BotView {
     float trapAhead = kNothing;
     float trapAbove = kNothing;
     float trapBelow = kNothing;
+    // The nearest enemy (not a shot) in the band a bullet sweeps from the body, and the nearest
+    // enemy shot coming at the body: free distances ahead, and how far above the body it is.
+    float enemyInLine = kNothing;
+    float shotAhead = kNothing;
+    float shotAbove = 0.0f;
 };
 
 }  // namespace tools
