@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 #include "engine/platform/Screenshots.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer2D.h"
@@ -131,8 +132,39 @@ std::int64_t App::Run(std::int64_t maxFrames) {
     return frames;
 }
 
+namespace {
+bool IsPress(const SDL_Event& e) {
+    if (e.type == SDL_KEYDOWN)  // the window's own keys still work
+        return e.key.keysym.scancode != SDL_SCANCODE_F11 && e.key.keysym.scancode != SDL_SCANCODE_F12;
+    return e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN || e.type == SDL_CONTROLLERBUTTONDOWN;
+}
+}  // namespace
+
+// A scene is built on the main thread at the end of a frame, and its first frame (textures made,
+// every Start run) takes long too; clicks and keys made meanwhile wait in the queue and would land
+// on the new scene, which the player has not seen yet. They belong to the old one: the presses are
+// dropped (releases and everything else go on as usual).
+void App::DropPressesMadeBeforeTheSwitch() {
+    if (!_eventsStarted) return;
+    SDL_PumpEvents();
+    std::vector<SDL_Event> waiting;
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        if (!IsPress(event)) waiting.push_back(event);
+    for (const SDL_Event& e : waiting) HandleEvent(e);
+}
+
 void App::Step() {
+    const Scene* before = &_runtime.activeScene();
     _runtime.Step(_clock.Tick());
+    // The new scene is built while the old one still exists, so a switch always changes the address.
+    if (&_runtime.activeScene() != before) {
+        DropPressesMadeBeforeTheSwitch();
+        _firstFrameOfScene = true;
+    } else if (_firstFrameOfScene) {
+        _firstFrameOfScene = false;
+        DropPressesMadeBeforeTheSwitch();
+    }
     // Minimised, vsync no longer paces the loop; do not spin a core for nothing.
     if (_paused && !_clock.isFixed()) SDL_Delay(16);
 }

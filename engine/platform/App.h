@@ -59,6 +59,7 @@ private:
     void SetPaused(bool paused);
     void HandleKey(const SDL_Event& event);
     void Step();
+    void DropPressesMadeBeforeTheSwitch();
 
     Runtime& _runtime;
     FrameClock _clock;
@@ -71,6 +72,7 @@ private:
     bool _hasFocus = true;
     bool _paused = false;
     bool _eventsStarted = false;
+    bool _firstFrameOfScene = false;  // the next frame is the first of a new scene
 };
 
 }  // namespace engine

@@ -60,6 +60,7 @@ ENGINE_REGISTER(Button) {
         .Field("pressedColor", &Button::pressedColor)
         .Field("disabledColor", &Button::disabledColor)
         .Field("pressedSprite", &Button::pressedSprite)
+        .Field("focusFirst", &Button::focusFirst)
         .Method("SetInteractable", &Button::SetInteractable)
         .Method("Click", &Button::Click)
         .Interface("IPointerDownHandler")

@@ -26,6 +26,8 @@ public:
     Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
     Sprite* pressedSprite = nullptr;
+    // The button the keyboard and controller focus starts on when its screen comes up.
+    bool focusFirst = false;
 
     bool interactable() const { return _interactable; }
     void SetInteractable(bool interactable);

@@ -6,6 +6,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/UiDrawContext.h"
 #include "engine/ui/UiNode.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
 
@@ -13,6 +14,12 @@ ENGINE_ENUM(FillMethod, "FillMethod", {{"None", 0}, {"Horizontal", 1}, {"Vertica
 ENGINE_ENUM(FillOrigin, "FillOrigin", {{"Left", 0}, {"Right", 1}, {"Bottom", 2}, {"Top", 3}});
 
 void Image::SetFillAmount(float amount) { _fillAmount = std::isfinite(amount) ? Mathf::Clamp01(amount) : 0.0f; }
+
+// A press on an object that goes away ends there, even when the object is back within the same call
+// (a screen switched off and on again): its handlers heard their disable, so the press is stale.
+void Image::OnDisable() {
+    if (UiSystem* ui = UiSystem::Current()) ui->DropPressesOfInactiveObjects();
+}
 
 void Image::SetStateLook(Color tint, Sprite* spriteOverride) {
     _stateTint = tint;

@@ -41,6 +41,7 @@ public:
     void Draw(UiDrawContext& ctx, const UiNode& node) override;
 
 private:
+    void OnDisable() override;
     Sprite* ShownSprite() const { return _stateSprite ? _stateSprite : _sprite; }
     UiRect Fitted(const UiRect& pixelRect) const;
 

@@ -28,4 +28,14 @@ public:
     virtual void OnPointerClick(const PointerEventData& eventData) = 0;
 };
 
+// A marker for targets that take pointers already down. A pointer (or a Hold key binding) still
+// held when this object comes up under it, or whose press here was cut short because the object
+// went away for a moment, presses it again at once. Touch panels take them, so a hold carried
+// through a pause or a new life goes on; buttons never do, so a tap never lands on a button that
+// appeared under a finger.
+class IHeldPointerTarget {
+public:
+    virtual ~IHeldPointerTarget() = default;
+};
+
 }  // namespace engine

@@ -8,6 +8,8 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputEvent.h"
 #include "engine/render/RenderBackend.h"
@@ -66,13 +68,19 @@ void Send(GameObject& go, const char* what, Fn&& fn) {
     }
 }
 
+bool IsOrUnder(const GameObject* hit, const GameObject& target) {
+    for (const GameObject* go = hit; go; go = go->Parent())
+        if (go == &target) return true;
+    return false;
+}
+
 bool Finite(const UiRect& r) {
     return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height);
 }
 
 }  // namespace
 
-UiSystem::UiSystem(Input* input, TextCacheSettings text) : _input(input), _text(std::move(text)) {
+UiSystem::UiSystem(Input* input, TextCacheSettings text) : _input(input), _text(std::move(text)), _focus(*this) {
     gCurrent = this;
     _nodes.reserve(128);
     if (_input) _listener = _input->AddListener([this](const InputEvent& e) { HandleEvent(e); });
@@ -210,6 +218,7 @@ void UiSystem::Draw(RenderBackend& backend) {
             graphic->Draw(ctx, node);
         }
     }
+    _focus.Draw(ctx);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -238,6 +247,13 @@ GameObject* UiSystem::Raycast(Vector2 pixel) {
     return node ? node->object : nullptr;
 }
 
+bool UiSystem::Reachable(const GameObject& object) const {
+    const UiNode* node = FindNode(object);
+    if (!node || !object.activeInHierarchy()) return false;
+    const UiNode* hit = HitNode(node->pixelRect.center());
+    return hit && IsOrUnder(hit->object, object);
+}
+
 UiSystem::Press* UiSystem::FindPress(int pointerId) {
     for (Press& p : _presses)
         if (p.pointerId == pointerId) return &p;
@@ -252,6 +268,9 @@ void UiSystem::PointerDown(int pointerId, Vector2 pixel) {
     if (_inputBlocked) return;
     // A second down without an up means the up was lost: end the old press first.
     if (FindPress(pointerId)) CancelPointer(pointerId, true);
+    std::erase_if(_held, [&](const Held& h) { return h.pointerId == pointerId; });
+    _held.push_back({pointerId, pixel});
+    _focus.PointerUsed();
     Layout();
     const UiNode* hit = HitNode(pixel);
     if (!hit) return;
@@ -282,6 +301,7 @@ void UiSystem::BeginPress(int pointerId, GameObject& hit, Canvas& canvas, Vector
 }
 
 void UiSystem::PointerUp(int pointerId, Vector2 pixel) {
+    std::erase_if(_held, [&](const Held& h) { return h.pointerId == pointerId; });
     Press* found = FindPress(pointerId);
     if (!found) return;
     Press press = std::move(*found);
@@ -342,7 +362,61 @@ void UiSystem::Prune() {
                    _presses.end());
 }
 
-void UiSystem::AfterUpdate(float /*deltaTime*/) { Prune(); }
+void UiSystem::BeginFrame(float /*unscaledDeltaTime*/) { CarryHeldPresses(); }
+
+void UiSystem::AfterUpdate(float /*deltaTime*/) {
+    Prune();
+    CarryHeldPresses();
+}
+
+void UiSystem::EndOfFrame() {
+    const Scene* scene = Runtime::HasCurrent() ? &Runtime::Current().activeScene() : nullptr;
+    if (scene == _scene) return;
+    // The old scene is gone only once the new one exists, so a new scene never has the old address.
+    _scene = scene;
+    ForgetHeld();
+    _focus.Reset();
+}
+
+void UiSystem::ForgetHeld() {
+    _held.clear();
+    _heldKeys.clear();
+}
+
+namespace {
+// The object that would take a down on `hit`, when it takes held pointers.
+GameObject* HeldTarget(GameObject* hit, const GameObject* root) {
+    GameObject* down = FindHandlerObject<IPointerDownHandler>(hit, root);
+    return down && HasHandler<IHeldPointerTarget>(*down) ? down : nullptr;
+}
+}  // namespace
+
+void UiSystem::CarryHeldPresses() {
+    if (_inputBlocked) return;
+    std::erase_if(_heldKeys, [](const HeldKey& k) { return !k.binding.Get() || !k.binding->isActiveAndEnabled(); });
+    const bool fingers = std::any_of(_held.begin(), _held.end(), [&](const Held& h) { return !FindPress(h.pointerId); });
+    const bool keys = std::any_of(_heldKeys.begin(), _heldKeys.end(),
+                                  [&](const HeldKey& k) { return k.carry && !IsPressed(k.binding->pointerId()); });
+    if (!fingers && !keys) return;
+    Layout();
+    // Handlers may change the UI: walk copies and look again before each.
+    for (const Held h : std::vector<Held>(_held)) {
+        if (FindPress(h.pointerId)) continue;
+        const UiNode* hit = HitNode(h.position);
+        if (!hit || !HeldTarget(hit->object, &hit->canvas->gameObject())) continue;
+        BeginPress(h.pointerId, *hit->object, *hit->canvas, h.position, false);
+        Layout();
+    }
+    for (const HeldKey& k : std::vector<HeldKey>(_heldKeys)) {
+        KeyBinding* binding = k.binding.Get();
+        if (!binding || !k.carry || IsPressed(binding->pointerId())) continue;
+        GameObject* target = binding->target.Get();
+        const UiNode* node = target ? FindNode(*target) : nullptr;
+        if (!node || !Reachable(*target) || !HeldTarget(target, &node->canvas->gameObject())) continue;
+        PressObject(*target, binding->pointerId());
+        Layout();
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Events
@@ -358,16 +432,23 @@ void UiSystem::HandleEvent(const InputEvent& event) {
         return;
     case InputEventKind::PointerMove:
         if (Press* p = FindPress(event.id); p && !p->fromBinding) p->position = event.position;
+        for (Held& h : _held)
+            if (h.pointerId == event.id) h.position = event.position;
         return;
     default:
-        HandleBinding(event);
+        HandleKey(event);
         return;
     }
 }
 
-void UiSystem::HandleBinding(const InputEvent& event) {
+// Bindings first, then the focus. A binding acts only on a target a pointer could reach at its
+// centre, so keys never work a screen under a dialog.
+void UiSystem::HandleKey(const InputEvent& event) {
     if (_inputBlocked) return;
     const bool down = event.kind == InputEventKind::KeyDown || event.kind == InputEventKind::ButtonDown;
+    Layout();
+    bool used = false;
+    std::vector<Ref<KeyBinding>> heldNow;
     // Handlers may enable or disable bindings: walk a copy.
     const std::vector<Ref<KeyBinding>> bindings(KeyBinding::Enabled().begin(), KeyBinding::Enabled().end());
     for (const Ref<KeyBinding>& ref : bindings) {
@@ -375,11 +456,28 @@ void UiSystem::HandleBinding(const InputEvent& event) {
         if (!binding || !binding->isActiveAndEnabled() || !binding->Matches(event)) continue;
         GameObject* target = binding->target.Get();
         if (binding->action == KeyBindingAction::Hold) {
-            if (down && target) PressObject(*target, binding->pointerId());
-            else if (!down && IsPressed(binding->pointerId())) PointerUp(binding->pointerId(), {});
-        } else if (down && target && target->activeInHierarchy()) {
-            if (auto* button = target->GetComponent<Button>(); button && button->interactable()) button->Click();
+            std::erase_if(_heldKeys, [&](const HeldKey& k) { return k.binding.Get() == binding; });
+            if (down) {
+                _heldKeys.push_back({binding, true});
+                heldNow.emplace_back(binding);
+                if (target && Reachable(*target) && PressObject(*target, binding->pointerId())) used = true;
+            } else if (IsPressed(binding->pointerId())) {
+                PointerUp(binding->pointerId(), {});
+            }
+        } else if (down && target && Reachable(*target)) {
+            if (auto* button = target->GetComponent<Button>(); button && button->interactable()) {
+                button->Click();
+                used = true;
+            }
         }
+        if (used) Layout();
+    }
+    if (!down || used) return;
+    if (_focus.HandleKeyDown(event)) {
+        // The key worked a button: it does not also count as a hold for what comes up next.
+        for (HeldKey& k : _heldKeys)
+            if (std::any_of(heldNow.begin(), heldNow.end(), [&](const Ref<KeyBinding>& r) { return r.Get() == k.binding.Get(); }))
+                k.carry = false;
     }
 }
 

@@ -8,12 +8,15 @@
 #include "engine/core/Runtime.h"
 #include "engine/ui/SpriteSource.h"
 #include "engine/ui/TextCache.h"
+#include "engine/ui/UiFocus.h"
 #include "engine/ui/UiNode.h"
 
 namespace engine {
 
 class Canvas;
 class GameObject;
+class KeyBinding;
+class Scene;
 class Input;
 class RenderBackend;
 class Renderer2D;
@@ -69,14 +72,32 @@ public:
 
     // The top-most raycast target under a pixel among active objects, or nullptr. Lays out first.
     GameObject* Raycast(Vector2 pixel);
+    // Whether a pointer at the centre of the object would land on it (or on one of its children),
+    // by the last layout: false when it is not laid out or something is drawn over its centre.
+    bool Reachable(const GameObject& object) const;
+
+    // The keyboard and controller focus over the buttons (see docs/ui.md).
+    UiFocus& focus() { return _focus; }
+
+    // Drops the presses whose object is no longer active (they get no up). Images call it when
+    // they are disabled, so a screen switched off and on within one call loses its presses.
+    void DropPressesOfInactiveObjects() { Prune(); }
+    // Pointers and Hold keys that are still down and press nothing press the target that takes
+    // held pointers under them (IHeldPointerTarget). Runs after the input and the frame updates.
+    void CarryHeldPresses();
 
     // While blocked (a full-screen ad shows), pointers and key bindings do nothing. Presses held
     // when it is set are released without a click, so nothing stays held under the ad.
     void SetInputBlocked(bool blocked);
     bool inputBlocked() const { return _inputBlocked; }
 
-    /// After the frame updates: drops presses whose object went inactive (they get no up).
+    /// After the input of the frame: carries held pointers to targets that came up under them.
+    void BeginFrame(float unscaledDeltaTime) override;
+    /// After the frame updates: drops presses whose object went inactive (they get no up), then
+    /// carries held pointers as above.
     void AfterUpdate(float deltaTime) override;
+    /// After a scene switch, nothing held in the old scene carries into the new one.
+    void EndOfFrame() override;
 
 private:
     struct Press {
@@ -95,7 +116,8 @@ private:
     const UiNode* FindNode(const GameObject& object) const;
     UiRect ToPixels(const Canvas& canvas, const UiRect& canvasRect) const;
     Vector2 ToCanvasUnits(const Canvas* canvas, Vector2 pixel) const;
-    void HandleBinding(const InputEvent& event);
+    void HandleKey(const InputEvent& event);
+    void ForgetHeld();
     void Prune();
     Press* FindPress(int pointerId);
     void BeginPress(int pointerId, GameObject& hit, Canvas& canvas, Vector2 pixel, bool fromBinding);
@@ -114,6 +136,22 @@ private:
     std::vector<Canvas*> _canvases;  // sorted, reused
     std::vector<UiNode> _nodes;      // reused
     std::vector<Press> _presses;
+
+    // Fingers and the mouse that are down (since their down in this scene), where they are now.
+    struct Held {
+        int pointerId;
+        Vector2 position;
+    };
+    std::vector<Held> _held;
+    // Hold bindings whose key is down. `carry`: it may press its target when the target comes up
+    // (false when the key was used by the focus instead).
+    struct HeldKey {
+        Ref<KeyBinding> binding;
+        bool carry;
+    };
+    std::vector<HeldKey> _heldKeys;
+    const Scene* _scene = nullptr;
+    UiFocus _focus;
 };
 
 }  // namespace engine

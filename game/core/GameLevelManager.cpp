@@ -204,6 +204,8 @@ void GameLevelManager::GameOver() {
         Screens()->ONDisplay(Display::GameOver);
     }
     _eventGameOver.Invoke(_point);
+    // After the game-over screen has read the best as last saved: a killed game keeps this score.
+    if (GameManager::Instance) GameManager::Instance->SaveProgress();
 }
 
 void GameLevelManager::UpdateStar() {

@@ -31,6 +31,8 @@ public:
     int GetPointBest() const;
     // Gold 0, every stored key gone, and the ranking in memory back to ten zeros.
     void ResetGame();
+    // Saves the gold and the ranking now: the level calls it when a game ends.
+    void SaveProgress() { SaveData(); }
 
     const std::vector<int>& Ranking() const { return listRatingGameEndless; }
     static std::string RatingKey(int index) { return IDRating + std::to_string(index); }

@@ -10,7 +10,12 @@ namespace game {
 
 // The play area's touch panel: press, hold and release drive the swing; its button fires a bullet.
 // The panel announces these through four static events so that nobody needs a reference to it.
-class DisplayControl : public DisplayGameBase, public engine::IPointerDownHandler, public engine::IPointerUpHandler {
+// A finger or key still held when the panel comes back (after a pause, at a new life) presses it
+// again at once (IHeldPointerTarget).
+class DisplayControl : public DisplayGameBase,
+                       public engine::IPointerDownHandler,
+                       public engine::IPointerUpHandler,
+                       public engine::IHeldPointerTarget {
     ENGINE_TYPE(DisplayControl, DisplayGameBase)
 public:
     using StartSwing = std::function<void()>;

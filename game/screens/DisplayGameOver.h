@@ -16,6 +16,8 @@ class DisplayGameOver : public DisplayGameBase {
 public:
     engine::Ref<engine::Text> textPointCurrent;
     engine::Ref<engine::Text> textPointBest;
+    // Shown when this endless run beats the best as last saved.
+    engine::Ref<engine::GameObject> objNewBest;
 
     // Shows the screen with the points of the run and the best as last saved.
     void OnDisplay() override;

@@ -1,5 +1,8 @@
 #include "game/screens/ShopBuyCharacter.h"
 
+#include <string>
+#include <utility>
+
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
 #include "game/ads/AdmobManager.h"
@@ -14,6 +17,14 @@ void Show(const engine::Ref<engine::GameObject>& button, bool shown) {
     if (button) button->SetActive(shown);
 }
 }  // namespace
+
+std::string ShopBuyCharacter::NotGoldText(int price, int missing) const {
+    std::string text = buyNotGold;
+    for (const auto& [token, value] : {std::pair<std::string, int>{"{price}", price}, {"{missing}", missing}})
+        for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at))
+            text.replace(at, token.size(), std::to_string(value));
+    return text;
+}
 
 void ShopBuyCharacter::Awake() {
     _displaySelectionCharacter = gameObject().GetComponentInParent<DisplaySelectionCharacter>();
@@ -39,7 +50,7 @@ void ShopBuyCharacter::ShowDisplayShop(PlayerStype _stype, int _coinBuy) {
     if (gold < _coinBuy) {
         Show(objBT_PlussGold, true);
         Show(objBT_Close, true);
-        if (textStringBuy) textStringBuy->SetText(buyNotGold);
+        if (textStringBuy) textStringBuy->SetText(NotGoldText(_coinBuy, _coinBuy - gold));
         return;
     }
     Show(objBT_Ok, true);

@@ -24,6 +24,7 @@ public:
     std::string buyCharacterPapa;
     std::string buyCharacterMama;
     std::string buyCharacterHero;
+    // "{price}" and "{missing}" in it become the price and the gold still missing.
     std::string buyNotGold;
     engine::Ref<engine::Text> textStringBuy;
     engine::Ref<engine::GameObject> objBT_Ok;
@@ -33,6 +34,8 @@ public:
 
     // Hides the four buttons.
     void Reset();
+    // buyNotGold with the price and the missing gold filled in.
+    std::string NotGoldText(int price, int missing) const;
     // The gold is compared with the price here only: Ok buys without asking again.
     void ShowDisplayShop(PlayerStype _stype, int _coinBuy);
     void EventBT_Ok();

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -86,6 +90,7 @@ TEST_F(Progress, GameOverShowsTheSavedBestWhileTheBoardShowsTheNewScore) {
     ASSERT_GT(score, 7) << "the run did not beat the saved best";
     EXPECT_EQ(TextOf(paths::kGameOverScore), std::to_string(score));
     EXPECT_EQ(TextOf(paths::kGameOverBest), "7");
+    EXPECT_TRUE(Shown("Level/Canvas/GameOver/Panel/NewBest")) << "the record goes unmentioned";
 
     Tap(paths::kGameOverHome);
     ASSERT_EQ(SceneName(), kMenuScene);
@@ -128,10 +133,16 @@ TEST_F(Progress, EraseAsksFirstAndOnlyEraseErases) {
         EXPECT_EQ(OpenBoard()[0], "40");
     }
 
+    EXPECT_FALSE(Shown(paths::kNotice)) << "nothing was erased, yet it says so";
     Tap(paths::kReset);
     Tap(paths::kConfirmErase);
     EXPECT_FALSE(Shown(paths::kConfirm));
     EXPECT_EQ(SceneName(), kMenuScene);
+    // The menu says it is done, for a moment.
+    EXPECT_TRUE(Shown(paths::kNotice));
+    EXPECT_EQ(TextOf(paths::kNoticeText), "All progress erased");
+    Frames(4 * kSecond);
+    EXPECT_FALSE(Shown(paths::kNotice));
     EXPECT_EQ(GameManager::Instance->GetGold(), 0);
     for (const std::string& key : keys) EXPECT_FALSE(PlayerPrefs::HasKey(key)) << key;
     EXPECT_EQ(OpenBoard(), std::vector<std::string>(10, "0"));
@@ -178,6 +189,44 @@ TEST_F(Progress, ARestartKeepsGoldScoresAndTheVolume) {
     EXPECT_EQ(TextOf(paths::kGameOverBest), std::to_string(score));
 }
 
+// The game is killed (SIGKILL, no quit hooks) right after a game over: the score is in the save,
+// and the next game over shows it as the best.
+TEST_F(Progress, AGameOverIsSavedBeforeTheGameIsKilled) {
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        StartGame({.prefs = save.file()});
+        OpenEndlessFromTheMenu();
+        ChooseSonAndPlay();
+        Frames(2 * kSecond);
+        FallThreeTimes();
+        const int score = HasFailure() ? -1 : Points();
+        (void)!::write(pipeEnds[1], &score, sizeof score);
+        ::kill(::getpid(), SIGKILL);
+        ::_exit(3);  // never reached
+    }
+    ::close(pipeEnds[1]);
+    int score = -1;
+    ASSERT_EQ(::read(pipeEnds[0], &score, sizeof score), static_cast<ssize_t>(sizeof score));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the game was not killed: " << status;
+    ASSERT_GT(score, 0) << "the killed game did not reach its game over";
+
+    StartGame({.prefs = save.file()});
+    EXPECT_EQ(OpenBoard()[0], std::to_string(score));
+    OpenEndlessFromTheMenu();
+    ChooseSonAndPlay();
+    ASSERT_FALSE(HasFatalFailure());
+    FallThreeTimes();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(TextOf(paths::kGameOverBest), std::to_string(score));
+}
+
 TEST_F(Progress, WebLinksOpenTheirAddresses) {
     StartGame();
     Tap("Canvas/MainMenu/Privacy");
@@ -187,6 +236,20 @@ TEST_F(Progress, WebLinksOpenTheirAddresses) {
     for (const std::string& address : opened) EXPECT_EQ(address.rfind("https://", 0), 0u) << address;
     EXPECT_NE(opened[0], opened[1]);
     EXPECT_EQ(SceneName(), kMenuScene);
+    EXPECT_FALSE(Shown(paths::kNotice));
+}
+
+TEST_F(Progress, LinkButtonsSaySoWhenNoBrowserOpens) {
+    StartGame();
+    engine::Browser::SetOpener([](const std::string&) { return false; });
+    for (const char* button : {"Canvas/MainMenu/Privacy", "Canvas/MainMenu/MoreGames"}) {
+        SCOPED_TRACE(button);
+        Frames(4 * kSecond);
+        ASSERT_FALSE(Shown(paths::kNotice));
+        Tap(button);
+        EXPECT_TRUE(Shown(paths::kNotice));
+        EXPECT_EQ(TextOf(paths::kNoticeText), "No web browser could be opened");
+    }
 }
 
 }  // namespace

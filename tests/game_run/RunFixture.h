@@ -28,6 +28,8 @@ inline constexpr const char* kReset = "Canvas/MainMenu/Reset";
 inline constexpr const char* kConfirm = "Canvas/ConfirmReset";
 inline constexpr const char* kConfirmErase = "Canvas/ConfirmReset/Panel/Erase";
 inline constexpr const char* kConfirmCancel = "Canvas/ConfirmReset/Panel/Cancel";
+inline constexpr const char* kNotice = "Canvas/MainMenu/Notice";
+inline constexpr const char* kNoticeText = "Canvas/MainMenu/Notice/Text";
 inline constexpr const char* kLoadingFill = "Canvas/Loading/Bar/Fill";
 
 inline constexpr const char* kSelection = "Level/Canvas/Selection";
@@ -42,7 +44,6 @@ inline constexpr const char* kPauseHome = "Level/Canvas/Pause/Panel/Home";
 inline constexpr const char* kPauseSound = "Level/Canvas/Pause/Panel/Sound";
 inline constexpr const char* kPauseSoundIcon = "Level/Canvas/Pause/Panel/Sound/Icon";
 inline constexpr const char* kLoss = "Level/Canvas/GameLoss";
-inline constexpr const char* kLossPlay = "Level/Canvas/GameLoss/Panel/Play";
 inline constexpr const char* kGameOver = "Level/Canvas/GameOver";
 inline constexpr const char* kGameOverScore = "Level/Canvas/GameOver/Panel/Score/Value";
 inline constexpr const char* kGameOverBest = "Level/Canvas/GameOver/Panel/Best/Value";

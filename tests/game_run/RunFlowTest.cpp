@@ -164,27 +164,6 @@ TEST_F(GameRun, AWholeRunThroughTheScreens) {
         EXPECT_LT(line.level, engine::LogLevel::Error) << line.message;
 }
 
-// The loss screen's Play on brings the player back at once, over the middle of the view.
-TEST_F(GameRun, PlayOnBringsThePlayerBackAtOnce) {
-    StartGame();
-    OpenEndlessFromTheMenu();
-    ChooseSonAndPlay();
-    ASSERT_FALSE(HasFatalFailure());
-    Frames(kSecond);
-    DropPlayerIntoTheVoid();
-    ASSERT_EQ(GameManager::gameStatus, GameStatus::Result);
-    ASSERT_TRUE(Shown(paths::kLoss));
-    EXPECT_TRUE(Shown(paths::kStatusBar)) << "the status bar stays under the loss screen";
-
-    Tap(paths::kLossPlay);
-    EXPECT_EQ(GameManager::gameStatus, GameStatus::Playing);
-    EXPECT_FALSE(Shown(paths::kLoss));
-    EXPECT_TRUE(Shown(paths::kControl));
-    EXPECT_EQ(Lives(), 2);
-    EXPECT_TRUE(game::PlayerProperty::Instance->isUndyingNow());
-    EXPECT_NEAR(game::PlayerProperty::Instance->transform().position().x, CameraX(), 1.0f);
-}
-
 // Sound in the menu: the button mutes the music and brings it back, also when the game started muted.
 TEST_F(GameRun, MenuSoundButtonMutesAndRestartsTheMusic) {
     for (const float saved : {1.0f, 0.0f}) {

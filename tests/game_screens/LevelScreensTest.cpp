@@ -8,9 +8,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/ui/KeyBinding.h"
 #include "game/core/GameLevelManager.h"
 #include "game/core/GameManager.h"
 #include "game/player/PlayerProperty.h"
+#include "game/screens/DisplayGameLoss.h"
 #include "game/sound/SoundGameManager.h"
 
 using game::GameLevelManager;
@@ -185,10 +187,19 @@ TEST_F(LevelScreens, ALostLifeShowsTheLossScreenUntilThePlayerIsBack) {
     EXPECT_TRUE(Shown("Canvas/ButtonPlay"));
 }
 
+// The shipped loss screen is a notice: nothing on it ends, restarts or resumes the run.
+TEST_F(LevelScreens, TheLossNoticeHasNoButtons) {
+    Play();
+    game::PlayerProperty::Instance->TakeDamage(200);
+    ASSERT_TRUE(Shown("Canvas/GameLoss"));
+    EXPECT_EQ(Find("Canvas/GameLoss")->GetComponentInChildren<engine::Button>(), nullptr);
+    EXPECT_EQ(Find("Canvas/GameLoss")->GetComponentInChildren<engine::KeyBinding>(), nullptr);
+}
+
 TEST_F(LevelScreens, PlayOnBringsThePlayerBackAtOnce) {
     Play();
     game::PlayerProperty::Instance->TakeDamage(200);
-    Press("Canvas/GameLoss/Panel/Play");
+    Find("Canvas/GameLoss")->GetComponent<game::DisplayGameLoss>()->EventButtonPlay();
     EXPECT_EQ(GameManager::gameStatus, GameStatus::Playing);
     EXPECT_EQ(game::PlayerProperty::Instance->GetHPCurrent(), 120);
     EXPECT_FALSE(Shown("Canvas/GameLoss"));
@@ -200,9 +211,15 @@ TEST_F(LevelScreens, GameOverShowsThePointsAndTheBestAsLastSaved) {
     struct Case {
         int points;
         const char* best;
+        game::StypeGamePlay mode;
+        bool newBest;  // the screen says the run beat the best
     };
     // A record set by this very run is in the ranking at once but not yet in the save.
-    for (const Case& c : {Case{350, "200"}, Case{120, "200"}}) {
+    for (const Case& c : {Case{350, "200", game::StypeGamePlay::EndLess, true},
+                          Case{120, "200", game::StypeGamePlay::EndLess, false},
+                          Case{200, "200", game::StypeGamePlay::EndLess, false},
+                          Case{350, "200", game::StypeGamePlay::Level, false}}) {
+        GameManager::stypeGamePlay = c.mode;
         // A fresh run: the managers of the last case go, the new scene brings its own.
         engine::Object::DestroyImmediate(&GameManager::Instance->gameObject());
         engine::PlayerPrefs::DeleteAll();
@@ -218,7 +235,28 @@ TEST_F(LevelScreens, GameOverShowsThePointsAndTheBestAsLastSaved) {
         EXPECT_FALSE(Shown("Canvas/StatusBar"));
         EXPECT_EQ(TextOf("Canvas/GameOver/Panel/Score/Value"), std::to_string(c.points));
         EXPECT_EQ(TextOf("Canvas/GameOver/Panel/Best/Value"), c.best);
-        EXPECT_EQ(GameManager::Instance->GetPointRate(0), std::max(c.points, 200));
+        EXPECT_EQ(Find("Canvas/GameOver/Panel/NewBest")->activeSelf(), c.newBest) << c.points;
+        const bool endless = c.mode == game::StypeGamePlay::EndLess;
+        EXPECT_EQ(GameManager::Instance->GetPointRate(0), endless ? std::max(c.points, 200) : 200);
+        // The game over is saved at once.
+        EXPECT_EQ(engine::PlayerPrefs::GetInt(GameManager::RatingKey(0), 0), endless ? std::max(c.points, 200) : 200);
+    }
+    GameManager::stypeGamePlay = game::StypeGamePlay::EndLess;
+}
+
+// The loss screen's handlers, for a screen that wires them to buttons.
+TEST_F(LevelScreens, LossHandlersLoadTheirScenes) {
+    using Handler = void (game::DisplayGameLoss::*)();
+    const std::pair<Handler, const char*> cases[] = {{&game::DisplayGameLoss::EventButtonResetGame, "Scenes Loading Level"},
+                                                      {&game::DisplayGameLoss::EventButtonHome, "Menu Game"}};
+    for (const auto& [handler, scene] : cases) {
+        Load(LevelObjects());
+        rt.Frames(1);
+        level = GameLevelManager::Instance;
+        Play();
+        level->GameResult();
+        (Find("Canvas/GameLoss")->GetComponent<game::DisplayGameLoss>()->*handler)();
+        EXPECT_EQ(SceneAskedFor(), scene);
     }
 }
 
@@ -229,9 +267,7 @@ TEST_F(LevelScreens, LeavingButtonsLoadTheirScenes) {
         bool gameOver;
         const char* scene;
     };
-    for (const Case& c : {Case{"Canvas/GameLoss/Panel/Restart", false, "Scenes Loading Level"},
-                          Case{"Canvas/GameLoss/Panel/Home", false, "Menu Game"},
-                          Case{"Canvas/GameOver/Panel/Restart", true, "Scenes Loading Level"},
+    for (const Case& c : {Case{"Canvas/GameOver/Panel/Restart", true, "Scenes Loading Level"},
                           Case{"Canvas/GameOver/Panel/Home", true, "Menu Game"}}) {
         Load(LevelObjects());
         rt.Frames(1);

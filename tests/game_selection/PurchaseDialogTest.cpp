@@ -63,7 +63,11 @@ TEST_F(PurchaseDialog, ALockedCharacterIsOfferedForItsPriceOrForAVideo) {
             EXPECT_EQ(DialogText(), QuestionFor(c.stype));
         } else {
             EXPECT_EQ(DialogButtons(), "PlussGold Close");
-            EXPECT_EQ(DialogText(), Dialog().buyNotGold);
+            // The price, and what is missing of it.
+            const int price = Icon(c.stype).goldUnlock();
+            EXPECT_NE(DialogText().find("the price is " + std::to_string(price)), std::string::npos) << DialogText();
+            EXPECT_NE(DialogText().find(std::to_string(price - std::max(gold, 0)) + " more needed"), std::string::npos)
+                << DialogText();
         }
         EXPECT_EQ(Gold(), gold) << "opening the dialog costs nothing";
         EXPECT_TRUE(Shown("")) << "the choice stays";

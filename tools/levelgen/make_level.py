@@ -228,7 +228,7 @@ def write_skeleton():
               "children": [control]}
     # Later screens draw over earlier ones: play screens first, the overlays last.
     screens = [("StatusBar", "status_bar"), ("ButtonPlay", "button_play"), ("Selection", "selection_character"),
-               ("GameLoss", "game_loss"), ("Pause", "pause"), ("GameOver", "game_over")]
+               ("GameLoss", "game_loss"), ("Pause", "pause"), ("GameOver", "game_over"), ("GameFinish", "game_finish")]
     listed = [ref("Canvas/Control", "DisplayGameBase")]
     for name, file in screens:
         if not os.path.exists(os.path.join(ROOT, f"prefabs/screens/{file}.json")):
@@ -277,6 +277,8 @@ def write_endless():
 
 
 if __name__ == "__main__":
+    __import__("pickups").install(globals())
+    __import__("levels").write_all()  # the level mode: cities, levels, finish screen, map (levels.py)
     write_segments()
     write_player()
     write_skeleton()
