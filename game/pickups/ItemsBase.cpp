@@ -9,13 +9,13 @@
 
 namespace game {
 
+// Home is taken on creation, relative to the parent: the segment resets its pickups before their
+// first frame, and moves before it resets them again when it is recycled.
 void ItemsBase::Awake() {
     _collider = GetComponent<engine::Collider2D>();
     _sprite = GetComponentInChildren<engine::SpriteRenderer>();
+    _localEntry = transform().localPosition().xy();
 }
-
-// Home is kept relative to the parent: a recycled segment is moved before it resets its pickups.
-void ItemsBase::Start() { _localEntry = transform().localPosition().xy(); }
 
 bool ItemsBase::IsOnShow() const { return _collider && _collider->enabled(); }
 

@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "engine/core/Reflection.h"
+#include "game/core/GameLevelManager.h"
 #include "game/core/GameManager.h"
+#include "game/player/PlayerProperty.h"
 #include "game/pickups/ItemsBase.h"
 #include "game/world/TileMapManager.h"
 #include "tools/autoplay/AutoplayBot.h"
+#include "tools/autoplay/ReportCollector.h"
 #include "tools/host/GameHost.h"
 
 namespace {
