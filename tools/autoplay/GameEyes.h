@@ -27,6 +27,8 @@ private:
     void LookAtScreens(BotView& view) const;
     void LookAtPlayer(BotView& view) const;
     void LookAtTerrain(BotView& view) const;
+    void LookAtPickups(BotView& view) const;
+    void LookAtShop(BotView& view) const;
     // A point of the target's rect where a touch would reach the target, or nullopt when it is
     // covered or not laid out.
     std::optional<engine::Vector2> TouchPoint(const engine::GameObject& target, Handler handler) const;

@@ -31,6 +31,7 @@ void ReportCollector::Observe() {
     CountTime();
     Subscribe();
     Read();
+    _tally.Observe(_report);
 }
 
 void ReportCollector::Subscribe() {

@@ -31,6 +31,10 @@ std::string RunReport::ToJson() const {
     doc["bulletsLeft"] = OrNull(bulletsLeft);
     doc["gameStatus"] = gameStatus;
     doc["ranking"] = OrNull(ranking);
+    doc["goldCollected"] = OrNull(goldCollected);
+    doc["pickups"] = Json(pickups);
+    doc["effectsUsed"] = Json(effectsUsed);
+    doc["itemsBought"] = Json(itemsBought);
     return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,12 @@ struct RunReport {
     std::optional<int> bulletsLeft;
     std::string gameStatus;
     std::optional<std::vector<int>> ranking;  // the ten best endless scores, best first
+    // What the run picked up and spent (PickupTally): gold from coins, pickups taken by kind
+    // ("coin", "hp", ...), power-up effects started by kind, goods bought in the shop by kind.
+    std::optional<int> goldCollected;
+    std::map<std::string, int> pickups;
+    std::map<std::string, int> effectsUsed;
+    std::map<std::string, int> itemsBought;
 
     std::string ToJson() const;
     // Temporary file and rename: a reader never sees half a report.
