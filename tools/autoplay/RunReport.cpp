@@ -35,6 +35,11 @@ std::string RunReport::ToJson() const {
     doc["pickups"] = Json(pickups);
     doc["effectsUsed"] = Json(effectsUsed);
     doc["itemsBought"] = Json(itemsBought);
+    doc["enemiesKilled"] = enemiesKilled;
+    doc["damageTaken"] = damageTaken;
+    doc["level"] = OrNull(level);
+    doc["finished"] = finished;
+    doc["stars"] = OrNull(stars);
     return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
