@@ -36,6 +36,7 @@ void ReportCollector::Observe() {
     WatchEnemies();
     WatchHealth();
     Read();
+    _tally.Observe(_report);
 }
 
 void ReportCollector::WatchEnemies() {
