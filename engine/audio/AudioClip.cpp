@@ -56,7 +56,7 @@ std::optional<PcmBuffer> DecodePcm(const std::vector<std::uint8_t>& bytes) {
 std::unique_ptr<Asset> LoadAudioClip(AssetDatabase&, const std::filesystem::path& file, std::string_view relative,
                                      std::string& error) {
     if (relative.substr(0, kSoundsFolder.size()) != kSoundsFolder) {
-        error = "'" + std::string(relative) + "' is not a sound: sounds live under sounds/";
+        error = "'" + ShownInput(relative) + "' is not a sound: sounds live under sounds/";
         return nullptr;
     }
     std::ifstream in(file, std::ios::binary);

@@ -9,8 +9,6 @@
 
 namespace engine {
 namespace {
-constexpr int kMinSide = 160;
-constexpr int kMaxSide = 16384;
 }  // namespace
 
 bool WindowSettings::ParseSize(std::string_view text, int& width, int& height) {
@@ -44,7 +42,7 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    SDL_SetWindowMinimumSize(window->_window, kMinSide, kMinSide);
+    SDL_SetWindowMinimumSize(window->_window, WindowSettings::kMinSide, WindowSettings::kMinSide);
     window->_backend = SdlRenderBackend::CreateForWindow(window->_window, settings.vsync, error);
     if (!window->_backend) return nullptr;  // the destructor closes the window
     return window;

@@ -9,6 +9,8 @@
 #include "game/core/GameLevelManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/LoadingScenes.h"
+#include "game/enemies/EnemyManager.h"
+#include "game/player/PlayerProperty.h"
 
 namespace tools {
 namespace {
@@ -31,7 +33,40 @@ ReportCollector::~ReportCollector() = default;
 void ReportCollector::Observe() {
     CountTime();
     Subscribe();
+    WatchEnemies();
+    WatchHealth();
     Read();
+}
+
+void ReportCollector::WatchEnemies() {
+    game::GameLevelManager* level = game::GameLevelManager::Instance;
+    if (!level) return;
+    if (_enemyScene.Get() != static_cast<engine::Object*>(level)) {
+        _enemyScene = static_cast<engine::Object*>(level);
+        _enemies.clear();
+        std::vector<game::EnemyManager*> found;
+        for (const auto& root : engine::Runtime::Current().activeScene().roots()) root->GetComponentsInChildren(found, true);
+        for (game::EnemyManager* e : found) _enemies.emplace_back(e, e->deathCount());
+    }
+    for (auto& [enemy, deaths] : _enemies) {
+        if (!enemy) continue;
+        _report.enemiesKilled += enemy->deathCount() - deaths;
+        deaths = enemy->deathCount();
+    }
+}
+
+void ReportCollector::WatchHealth() {
+    game::PlayerProperty* player = game::PlayerProperty::Instance;
+    if (!player || _player.Get() == static_cast<engine::Object*>(player)) return;
+    _player = static_cast<engine::Object*>(player);
+    _health.reset();
+    // A drop is damage; a rise (a new life, a health pickup) only moves the mark.
+    player->AddEventUpdateHealth(
+        [this](int current, int) {
+            if (_health && current < *_health) _report.damageTaken += *_health - current;
+            _health = current;
+        },
+        _owner.get());
 }
 
 void ReportCollector::Subscribe() {

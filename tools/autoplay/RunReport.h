@@ -30,6 +30,8 @@ struct RunReport {
     bool finished = false;
     std::optional<int> stars;
     std::optional<std::vector<int>> ranking;  // the ten best endless scores, best first
+    int enemiesKilled = 0;  // enemies that died while the collector watched
+    int damageTaken = 0;    // health the player lost, summed over all its lives
 
     std::string ToJson() const;
     // Temporary file and rename: a reader never sees half a report.

@@ -8,7 +8,9 @@ them by hand freely); this script is a convenience for laying out many similar s
 import json
 import os
 
+import enemies
 import paths
+import traps
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "assets")
 FLOOR_BOTTOM = -18.0  # roofs reach below the view, even a tall portrait one, so no floor edge shows
@@ -107,6 +109,7 @@ SEGMENTS = {
                      roof("RoofD", 21, 3, -3), deco("Antenna", "antenna.svg", 9.5, -1.0)]),
 }
 SEGMENTS.update(paths.segments(roof, deco))
+SEGMENTS.update(enemies.segments(roof, deco, write))
 
 
 def write_segments():
@@ -273,6 +276,8 @@ def write_endless():
         {"prefab": "prefabs/level/level_skeleton.json", "name": "Level", "overrides": [
             {"path": "Map", "component": "MapManager", "fields": {"_listTileMapRandom": randoms}}]}]})
 
+
+SEGMENTS.update(traps.install(globals()))
 
 if __name__ == "__main__":
     __import__("pickups").install(globals())
