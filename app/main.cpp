@@ -72,6 +72,8 @@ int main(int argc, char** argv) {
     if (cli.count("--prefs") > 0) options.prefs = prefsPath;  // an empty one is refused at start
     if (!noCache) options.preparedCache = std::filesystem::path();
     if (!windowSize.empty()) engine::WindowSettings::ParseSize(windowSize, options.width, options.height);
+    options.sizeGiven = !windowSize.empty();
+    options.fullscreenGiven = cli.count("--fullscreen") > 0;
     if (cli.count("--screenshot") > 0) {
         options.screenshot = screenshot;
         if (options.frames < 0) options.frames = 60;  // a screenshot of the first second unless told

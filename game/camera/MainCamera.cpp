@@ -21,7 +21,11 @@ void MainCamera::Awake() {
     // The width of the world shown is fixed; its height follows the screen's proportions.
     const float w = static_cast<float>(_pixelCamera[0] > 0 ? _pixelCamera[0] : 1);
     _sizeCamera = {_withCamera, _withCamera * static_cast<float>(_pixelCamera[1]) / w};
-    if (_camera) _camera->orthographicSize = _sizeCamera.y;
+    if (_camera) {
+        _camera->orthographicSize = _sizeCamera.y;
+        // The level keeps the shape it started with: a resized window gets bars, not another view.
+        _camera->fixedAspect = w / static_cast<float>(_pixelCamera[1] > 0 ? _pixelCamera[1] : 1);
+    }
 }
 
 void MainCamera::OnDestroy() {

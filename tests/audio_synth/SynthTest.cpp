@@ -87,6 +87,8 @@ const GameSound gameSounds[] = {
     {"star", 0.2, 1.0},            {"gift_box_open", 0.3, 1.2},  {"level_finished", 0.8, 2.5},
     {"game_over", 1.0, 2.5},       {"music_menu", 8.0, 16.0},    {"music_play", 8.0, 16.0},
     {"enemy_shot", 0.05, 0.4},     {"enemy_jump", 0.05, 0.4},
+    {"heal", 0.2, 1.0},            {"life_up", 0.3, 1.2},        {"magnet_start", 0.2, 1.0},
+    {"shield_up", 0.2, 1.0},
 };
 
 void PrintTo(const GameSound& sound, std::ostream* out) { *out << sound.name; }

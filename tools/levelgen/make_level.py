@@ -229,7 +229,8 @@ def write_skeleton():
               "children": [control]}
     # Later screens draw over earlier ones: play screens first, the overlays last.
     screens = [("StatusBar", "status_bar"), ("ButtonPlay", "button_play"), ("Selection", "selection_character"),
-               ("GameLoss", "game_loss"), ("Pause", "pause"), ("GameOver", "game_over"), ("GameFinish", "game_finish")]
+               ("GameLoss", "game_loss"), ("Pause", "pause"), ("Shop", "shop"), ("GameOver", "game_over"),
+               ("GameFinish", "game_finish")]
     listed = [ref("Canvas/Control", "DisplayGameBase")]
     for name, file in screens:
         if not os.path.exists(os.path.join(ROOT, f"prefabs/screens/{file}.json")):
