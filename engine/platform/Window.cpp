@@ -95,7 +95,7 @@ void Window::SetFullscreen(bool fullscreen) {
     _fullscreen = fullscreen;
     if (fullscreen) return;
     // Without a window manager nobody gives the window its old size back.
-    if (_windowed.width >= kMinSide && _windowed.height >= kMinSide)
+    if (_windowed.width >= WindowSettings::kMinSide && _windowed.height >= WindowSettings::kMinSide)
         SDL_SetWindowSize(_window, _windowed.width, _windowed.height);
     SDL_SetWindowPosition(_window, _windowed.x, _windowed.y);
 }
