@@ -46,6 +46,8 @@ int main(int argc, char** argv) {
     cli.add_option("--ads", options.ads, "The simulated ad network: sim (ads load after a short delay), off, nofill")
         ->check(CLI::IsMember({"sim", "off", "nofill"}));
     cli.add_flag("--verbose", verbose, "Print debug lines of the log");
+    bool noCache = false;
+    cli.add_flag("--no-cache", noCache, "Prepare sprites and sounds from their sources, without the prepared-asset cache");
     tools::SessionOptions session;
     std::string recordPath, replayPath, reportPath;
     cli.add_option("--record", recordPath, "Write every input event of the run, with its frame number, to this file");
@@ -57,11 +59,12 @@ int main(int argc, char** argv) {
     CLI11_PARSE(cli, argc, argv);
 
     if (verbose) engine::Log::SetMinimumLevel(engine::LogLevel::Debug);
-    if (!prefsPath.empty()) options.prefs = prefsPath;
+    if (cli.count("--prefs") > 0) options.prefs = prefsPath;  // an empty one is refused at start
+    if (!noCache) options.preparedCache = std::filesystem::path();
     if (!windowSize.empty()) engine::WindowSettings::ParseSize(windowSize, options.width, options.height);
     options.sizeGiven = !windowSize.empty();
     options.fullscreenGiven = cli.count("--fullscreen") > 0;
-    if (!screenshot.empty()) {
+    if (cli.count("--screenshot") > 0) {
         options.screenshot = screenshot;
         if (options.frames < 0) options.frames = 60;  // a screenshot of the first second unless told
     }
@@ -77,9 +80,10 @@ int main(int argc, char** argv) {
         return report.ok() ? 0 : 1;
     }
 
-    if (!recordPath.empty()) session.record = recordPath;
-    if (!replayPath.empty()) session.replay = replayPath;
-    if (!reportPath.empty()) session.report = reportPath;
+    // An empty name is passed on, to be refused with a reason rather than quietly ignored.
+    if (cli.count("--record") > 0) session.record = recordPath;
+    if (cli.count("--replay") > 0) session.replay = replayPath;
+    if (cli.count("--report") > 0) session.report = reportPath;
     tools::AutoplaySession autoplay(std::move(session));
     const tools::GivenOptions given{cli.count("--seed") > 0, cli.count("--scene") > 0, cli.count("--window") > 0,
                                     cli.count("--frames") > 0};
@@ -92,5 +96,6 @@ int main(int argc, char** argv) {
     }
     const bool written = autoplay.Finish(host);  // the managers are still up: the report reads them
     host.Stop();
-    return written ? 0 : 1;
+    // Every file asked for on the command line was written, or the run failed.
+    return written && host.ScreenshotDone() ? 0 : 1;
 }

@@ -248,25 +248,26 @@ bool Animator::FireEvent(const AnimationEvent& event) {
     const std::uint32_t generation = _generation;
     GameObject& go = gameObject();
     bool received = false;
-    // Indexed: a called method may add components.
-    for (size_t i = 0; i < go.components().size(); ++i) {
-        Component* component = go.components()[i].get();
-        const TypeInfo* type = component->IsDestroyed() ? nullptr : component->Type();
+    bool stale = false;
+    go.ForEachComponent([&](Component& component) {
+        if (stale) return;
+        const TypeInfo* type = component.Type();
         const MethodInfo* method = type ? type->FindMethod(event.method) : nullptr;
-        if (!method) continue;
+        if (!method) return;
         const auto receiver = std::find_if(event.receivers.begin(), event.receivers.end(),
                                            [&](const AnimationEventReceiver& r) { return r.method == method; });
-        if (receiver == event.receivers.end()) continue;
+        if (receiver == event.receivers.end()) return;
         received = true;
         try {
-            method->invoke(*component, method->HasParam() ? &receiver->arg : nullptr);
+            method->invoke(component, method->HasParam() ? &receiver->arg : nullptr);
         } catch (const std::exception& e) {
-            Log::Error("animation event " + event.method + " on " + component->DebugName() + " threw: " + e.what());
+            Log::Error("animation event " + event.method + " on " + component.DebugName() + " threw: " + e.what());
         } catch (...) {
-            Log::Error("animation event " + event.method + " on " + component->DebugName() + " threw");
+            Log::Error("animation event " + event.method + " on " + component.DebugName() + " threw");
         }
-        if (generation != _generation || IsDestroyed()) return false;
-    }
+        stale = generation != _generation || IsDestroyed();
+    });
+    if (stale) return false;
     if (!received) WarnOnce("event:" + event.method, "nothing on the object receives the event '" + event.method + "'");
     return true;
 }

@@ -1,10 +1,13 @@
 #include "engine/audio/AudioClip.h"
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "engine/audio/Wav.h"
 #include "engine/core/AssetDatabase.h"
+#include "engine/core/JsonRead.h"
+#include "engine/core/PreparedCache.h"
 
 namespace engine {
 namespace {
@@ -16,8 +19,38 @@ bool ReadIsMusic(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
-    const Json doc = Json::parse(text.str(), nullptr, false, true);
-    return doc.is_object() && doc.value("kind", std::string()) == "music";
+    std::string error;
+    const std::optional<Json> doc = ParseJson(text.str(), error);
+    return doc && doc->is_object() && doc->contains("kind") && (*doc)["kind"] == "music";
+}
+
+// A cache entry: rate, channels, then the samples, little-endian.
+std::vector<std::uint8_t> EncodePcm(const PcmBuffer& pcm) {
+    std::vector<std::uint8_t> out;
+    out.reserve(8 + pcm.samples.size() * 2);
+    for (std::uint32_t v : {static_cast<std::uint32_t>(pcm.sampleRate), static_cast<std::uint32_t>(pcm.channels)})
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    for (std::int16_t sample : pcm.samples) {
+        const auto u = static_cast<std::uint16_t>(sample);
+        out.push_back(static_cast<std::uint8_t>(u));
+        out.push_back(static_cast<std::uint8_t>(u >> 8));
+    }
+    return out;
+}
+
+std::optional<PcmBuffer> DecodePcm(const std::vector<std::uint8_t>& bytes) {
+    if (bytes.size() < 8 || (bytes.size() - 8) % 2 != 0) return std::nullopt;
+    auto u32 = [&](size_t at) {
+        return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+    };
+    PcmBuffer pcm;
+    pcm.sampleRate = static_cast<int>(u32(0));
+    pcm.channels = static_cast<int>(u32(4));
+    if (pcm.sampleRate < 1000 || pcm.sampleRate > 192000 || pcm.channels < 1 || pcm.channels > 2) return std::nullopt;
+    pcm.samples.resize((bytes.size() - 8) / 2);
+    for (size_t i = 0; i < pcm.samples.size(); ++i)
+        pcm.samples[i] = static_cast<std::int16_t>(bytes[8 + 2 * i] | (bytes[9 + 2 * i] << 8));
+    return pcm;
 }
 
 std::unique_ptr<Asset> LoadAudioClip(AssetDatabase&, const std::filesystem::path& file, std::string_view relative,
@@ -26,7 +59,17 @@ std::unique_ptr<Asset> LoadAudioClip(AssetDatabase&, const std::filesystem::path
         error = "'" + std::string(relative) + "' is not a sound: sounds live under sounds/";
         return nullptr;
     }
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    // Synthesis is the costly part of a sound; the samples depend only on the file and the code.
+    PreparedCache& cache = PreparedCache::Shared();
+    const auto key = PreparedCache::Key("synthesised sound").Add(text.str());
+    if (auto known = cache.Read(key)) {
+        if (auto pcm = DecodePcm(*known)) return AudioClip::FromPcm(std::move(*pcm), ReadIsMusic(file), std::string(relative), error);
+    }
     SynthResult result = SynthesizeSoundFile(file);
+    if (result.pcm && cache.enabled()) cache.Write(key, EncodePcm(*result.pcm));
     if (!result.pcm) {
         // The synthesiser names the full path; the scene error should name the asset as written.
         const std::string prefix = file.string() + ": ";

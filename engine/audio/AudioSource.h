@@ -45,6 +45,8 @@ public:
     void PlayOneShot(AudioClip* clip) { PlayOneShot(clip, 1.0f); }
     // Stops the main clip. One-shots play to their end.
     void Stop();
+    // Stops the main clip and every one-shot: the source is silent after it.
+    void StopAll();
     // The main clip is sounding (false without an audio system).
     bool isPlaying() const;
     // One-shots still sounding.
@@ -63,7 +65,6 @@ private:
 
     float VoiceVolume(float scale) const;
     void StopMain();
-    void StopAll();
     void ApplyVolumes();
     // Drops voices that have ended; false when none is left.
     bool DropEnded();

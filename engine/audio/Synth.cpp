@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -895,16 +896,10 @@ SynthResult SynthesizeSoundFile(const std::filesystem::path& file) {
     std::string text(static_cast<size_t>(size), '\0');
     if (!in.read(text.data(), static_cast<std::streamsize>(text.size()))) return fail("cannot read the sound file");
 
-    json description;
-    try {
-        description = json::parse(text, nullptr, true, true);  // comments allowed, for notes on the sound
-    } catch (const json::parse_error& error) {
-        std::string message = error.what();
-        const size_t tag = message.find("] ");
-        if (tag != std::string::npos) message = message.substr(tag + 2);
-        return fail("not valid JSON: " + message);
-    }
-    SynthResult result = SynthesizeSound(description);
+    std::string why;
+    const std::optional<json> description = ParseJson(text, why);  // comments allowed, for notes on the sound
+    if (!description) return fail("not valid JSON: " + why);
+    SynthResult result = SynthesizeSound(*description);
     if (!result.pcm) return fail(result.error);
     return result;
 }

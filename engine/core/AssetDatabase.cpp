@@ -5,6 +5,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -110,13 +111,13 @@ std::shared_ptr<const Json> AssetDatabase::ParseJsonFile(const std::filesystem::
     }
     std::ostringstream text;
     text << in.rdbuf();
-    try {
-        // Comments are allowed: data files are written by hand.
-        return std::make_shared<const Json>(Json::parse(text.str(), nullptr, true, true));
-    } catch (const Json::parse_error& e) {
-        error = name + ": not valid JSON (" + e.what() + ")";
+    std::string why;
+    auto doc = ParseJson(text.str(), why);
+    if (!doc) {
+        error = name + ": not valid JSON (" + why + ")";
         return nullptr;
     }
+    return std::make_shared<const Json>(std::move(*doc));
 }
 
 std::shared_ptr<const Json> AssetDatabase::LoadJson(std::string_view relative, std::string& error) {

@@ -63,7 +63,8 @@ private:
     bool _live = false;
     bool _started = false;
     bool _startQueued = false;
-    std::int32_t _liveIndex = -1;
+    std::int32_t _liveIndex = -1;   // its place in the live list, kept while disabled until a sweep
+    std::uint32_t _liveEpoch = 0;
 };
 
 }  // namespace engine

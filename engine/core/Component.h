@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/GameObject.h"
+#include "engine/core/ListWalk.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -32,5 +33,16 @@ private:
     GameObject* _gameObject = nullptr;
     bool _destroyed = false;
 };
+
+template <class Fn>
+void GameObject::ForEachComponent(Fn&& fn) {
+    ListWalk::Run(
+        _components, _componentWalks,
+        [&](std::unique_ptr<Component>& slot) {
+            Component* c = slot.get();  // the call may add components and move the list
+            if (!c->_destroyed) fn(*c);
+        },
+        [this] { SweepComponents(); });
+}
 
 }  // namespace engine

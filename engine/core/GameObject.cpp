@@ -52,6 +52,19 @@ void GameObject::SetSceneOfSubtree(GameObject& go, Scene* scene) {
     for (const auto& child : go._children) SetSceneOfSubtree(*child, scene);
 }
 
+void GameObject::SweepComponents() {
+    if (_destroyed) return;  // they go with their object
+    for (auto it = _components.begin(); it != _components.end();) {
+        if ((*it)->_destroyed) {
+            std::unique_ptr<Component> dead = std::move(*it);
+            it = _components.erase(it);
+            if (Runtime::HasCurrent()) Runtime::Current().Bury(std::move(dead));
+        } else {
+            ++it;
+        }
+    }
+}
+
 void GameObject::SetHierarchyActive(GameObject& go, bool parentActive, std::vector<GameObject*>& changed) {
     const bool now = go._activeSelf && parentActive && !go._destroyed;
     if (now != go._activeInHierarchy) {
@@ -81,6 +94,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
 }
 
 void GameObject::Reparent(GameObject* parent) {
+    if (_destroyed) return;  // in the graveyard: it belongs to no tree any more
     Scene* targetScene = parent ? parent->_scene : _scene;
     if (!targetScene && Runtime::HasCurrent()) targetScene = &Runtime::Current().activeScene();
 

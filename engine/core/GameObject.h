@@ -51,18 +51,23 @@ public:
     }
     Component* AddComponent(std::unique_ptr<Component> component);
     const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+    // Calls fn(Component&) for each component that is not destroyed. The way to walk them when
+    // the calls may add or destroy components (see ListWalk): one destroyed meanwhile is skipped
+    // and leaves the list after the walk; one added meanwhile is not visited. In Component.h.
+    template <class Fn>
+    void ForEachComponent(Fn&& fn);
 
     // On this object, whether active or not; nullptr when there is none.
     template <class T>
     T* GetComponent() const {
         for (const auto& c : _components)
-            if (auto* t = Cast<T>(c.get())) return t;
+            if (auto* t = Cast<T>(c.get()); t && !Gone(c)) return t;
         return nullptr;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : _components)
-            if (auto* t = Cast<T>(c.get())) out.push_back(t);
+            if (auto* t = Cast<T>(c.get()); t && !Gone(c)) out.push_back(t);
     }
     // Depth first, this object first, children in order; inactive objects are skipped unless asked.
     template <class T>
@@ -102,6 +107,11 @@ private:
     void Reparent(GameObject* parent);
     static void SetHierarchyActive(GameObject& go, bool parentActive, std::vector<GameObject*>& changed);
     static void SetSceneOfSubtree(GameObject& go, Scene* scene);
+    // Hands the components destroyed during a walk to the runtime, unless the object dies too.
+    void SweepComponents();
+    // Destroyed ones stay listed only while a walk runs. A template so that Component may be incomplete here.
+    template <class C>
+    static bool Gone(const std::unique_ptr<C>& c) { return c->IsDestroyed(); }
 
     template <class T>
     static T* Cast(Component* c) {
@@ -121,6 +131,7 @@ private:
     Scene* _scene = nullptr;
     Transform _transform;
     std::vector<std::unique_ptr<Component>> _components;
+    int _componentWalks = 0;
     std::vector<std::unique_ptr<GameObject>> _children;  // same order as _transform.children()
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -51,7 +52,8 @@ private:
     bool _gone = false;  // references already cut: new ones start empty
 };
 
-// A non-owning reference that reads as empty once its target is destroyed.
+// A non-owning reference that reads as empty once its target is destroyed. T may be an
+// interface that objects implement; what it points at must then be an Object too.
 template <class T>
 class Ref {
 public:
@@ -79,7 +81,12 @@ public:
 
     void Reset(T* object = nullptr) {
         Release();
-        if (object) Assign(static_cast<Object*>(object)->Anchor(), object);
+        if (!object) return;
+        if constexpr (std::is_base_of_v<Object, T>) {
+            Assign(static_cast<Object*>(object)->Anchor(), object);
+        } else if (auto* base = dynamic_cast<Object*>(object)) {
+            Assign(base->Anchor(), object);
+        }
     }
     T* Get() const { return (_anchor && _anchor->object) ? _ptr : nullptr; }
     T* operator->() const { return Get(); }

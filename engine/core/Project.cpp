@@ -1,6 +1,7 @@
 #include "engine/core/Project.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/core/AssetDatabase.h"
 #include "engine/core/Runtime.h"
@@ -35,7 +36,7 @@ std::optional<Project> Project::FromJson(const nlohmann::json& doc, std::string&
         bool found = false;
         for (const char* k : known) found = found || key == k;
         if (!found) {
-            error = "$." + key + ": unknown setting";
+            error = "$." + ShownInput(key) + ": unknown setting";
             return std::nullopt;
         }
     }
@@ -54,7 +55,7 @@ std::optional<Project> Project::FromJson(const nlohmann::json& doc, std::string&
             }
             const std::string name = s["name"].get<std::string>();
             if (p.FindScene(name)) {
-                error = "$.scenes[" + std::to_string(i) + "]: scene '" + name + "' listed twice";
+                error = "$.scenes[" + std::to_string(i) + "]: scene '" + ShownInput(name) + "' listed twice";
                 return std::nullopt;
             }
             p.scenes.push_back({name, s["file"].get<std::string>()});
@@ -76,11 +77,11 @@ std::optional<Project> Project::FromJson(const nlohmann::json& doc, std::string&
                 number = -1;
             }
             if (number < 0 || number >= kLayerCount || !value.is_string() || value.get<std::string>().empty()) {
-                error = "$.layers." + key + ": expected a layer number 0-31 with a non-empty name";
+                error = "$.layers." + ShownInput(key) + ": expected a layer number 0-31 with a non-empty name";
                 return std::nullopt;
             }
             if (p.NameToLayer(value.get<std::string>()) >= 0) {
-                error = "$.layers." + key + ": layer name '" + value.get<std::string>() + "' used twice";
+                error = "$.layers." + ShownInput(key) + ": layer name '" + ShownInput(value.get<std::string>()) + "' used twice";
                 return std::nullopt;
             }
             p.layers[static_cast<size_t>(number)] = value.get<std::string>();
@@ -99,14 +100,14 @@ std::optional<Project> Project::FromJson(const nlohmann::json& doc, std::string&
         for (const auto& [key, value] : matrix.items()) {
             const int row = p.NameToLayer(key);
             if (row < 0 || !value.is_array()) {
-                error = "$.collisionMatrix." + key + ": unknown layer or not a list";
+                error = "$.collisionMatrix." + ShownInput(key) + ": unknown layer or not a list";
                 return std::nullopt;
             }
             std::uint32_t mask = 0;
             for (const auto& other : value) {
                 const int col = other.is_string() ? p.NameToLayer(other.get<std::string>()) : -1;
                 if (col < 0) {
-                    error = "$.collisionMatrix." + key + ": unknown layer " + other.dump();
+                    error = "$.collisionMatrix." + ShownInput(key) + ": unknown layer " + ShownInput(other.dump());
                     return std::nullopt;
                 }
                 mask |= 1u << col;
@@ -119,28 +120,43 @@ std::optional<Project> Project::FromJson(const nlohmann::json& doc, std::string&
                 p.SetLayersCollide(i, j, collide);
             }
     }
-    auto readNumber = [&](const char* key, double lo, double hi, auto& out) -> bool {
+    // Every number through the one checked reader: out of range is an error, never a wrap.
+    auto readNumber = [&](const char* key, double lo, double hi, float& out) -> bool {
         if (!doc.contains(key)) return true;
-        const auto& v = doc[key];
-        if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < lo || v.get<double>() > hi) {
-            error = "$.";
-            error += key;
-            error += ": expected a number from " + std::to_string(lo) + " to " + std::to_string(hi);
+        double value = 0;
+        if (std::string why = CheckNumber(doc[key], lo, hi, value); !why.empty()) {
+            error = "$." + std::string(key) + ": " + why;
             return false;
         }
-        out = static_cast<std::remove_reference_t<decltype(out)>>(v.get<double>());
+        out = static_cast<float>(value);
+        return true;
+    };
+    auto readInteger = [&](const char* key, long long lo, long long hi, int& out) -> bool {
+        if (!doc.contains(key)) return true;
+        long long value = 0;
+        if (std::string why = CheckInteger(doc[key], lo, hi, value); !why.empty()) {
+            error = "$." + std::string(key) + ": " + why;
+            return false;
+        }
+        out = static_cast<int>(value);
         return true;
     };
     if (!readNumber("fixedTimestep", 0.001, 0.1, p.fixedTimestep)) return std::nullopt;
-    if (!readNumber("velocityIterations", 1, 100, p.velocityIterations)) return std::nullopt;
-    if (!readNumber("positionIterations", 1, 100, p.positionIterations)) return std::nullopt;
+    if (!readInteger("velocityIterations", 1, 100, p.velocityIterations)) return std::nullopt;
+    if (!readInteger("positionIterations", 1, 100, p.positionIterations)) return std::nullopt;
     if (doc.contains("gravity")) {
         const auto& g = doc["gravity"];
-        if (!g.is_array() || g.size() != 2 || !g[0].is_number() || !g[1].is_number()) {
+        if (!g.is_array() || g.size() != 2) {
             error = "$.gravity: expected [x, y]";
             return std::nullopt;
         }
-        p.gravity = {g[0].get<float>(), g[1].get<float>()};
+        double xy[2] = {0, 0};
+        for (size_t i = 0; i < 2; ++i)
+            if (std::string why = CheckNumber(g[i], -kMaxGravity, kMaxGravity, xy[i]); !why.empty()) {
+                error = "$.gravity[" + std::to_string(i) + "]: " + why;
+                return std::nullopt;
+            }
+        p.gravity = {static_cast<float>(xy[0]), static_cast<float>(xy[1])};
     }
     if (doc.contains("queriesHitTriggers")) {
         if (!doc["queriesHitTriggers"].is_boolean()) {
@@ -203,8 +219,16 @@ int LayerMask::GetMask(std::initializer_list<std::string_view> names) {
 }
 
 bool FieldIO<LayerMask>::Read(const Json& v, LayerMask& out, LoadContext& ctx) {
-    if (v.is_number_integer()) {
-        out.value = v.get<int>();
+    if (v.is_number()) {
+        // -1 is every layer; anything past 32 bits is not a mask.
+        long long mask = 0;
+        if (std::string why = CheckInteger(v, std::numeric_limits<std::int32_t>::min(),
+                                           std::numeric_limits<std::int32_t>::max(), mask);
+            !why.empty()) {
+            ctx.Error("layer mask: " + why);
+            return false;
+        }
+        out.value = static_cast<int>(mask);
         return true;
     }
     if (!v.is_array()) {

@@ -25,6 +25,8 @@ struct SceneEntry {
 class Project {
 public:
     static constexpr int kLayerCount = 32;
+    // Each component of gravity, in units per second squared.
+    static constexpr double kMaxGravity = 1000.0;
 
     // Reads and checks assets/project.json; nullopt and an error naming the problem otherwise.
     static std::optional<Project> Load(AssetDatabase& assets, std::string& error);

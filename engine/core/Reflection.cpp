@@ -120,7 +120,19 @@ LoadContext::Enter::Enter(LoadContext& ctx, size_t index) : _ctx(ctx), _size(ctx
 LoadContext::Enter::~Enter() { _ctx._path.resize(_size); }
 
 void LoadContext::AddReference(std::string objectPath, Resolver resolve) {
-    _pending.push_back({file, _path, scope, std::move(objectPath), std::move(resolve)});
+    if (refuseReferences) {
+        Error("a fixed argument cannot be a reference");
+        return;
+    }
+    _pending.push_back({file, _path, scope, _field, std::move(objectPath), std::move(resolve)});
+}
+
+void LoadContext::ForgetReferencesOf(const void* field) {
+    std::erase_if(_pending, [field](const Pending& p) { return p.field == field; });
+}
+
+void LoadContext::DropReferences(size_t mark) {
+    if (mark < _pending.size()) _pending.resize(mark);
 }
 
 void LoadContext::ResolveReferences(size_t mark, const ReferenceScope* inScope) {
@@ -134,7 +146,7 @@ void LoadContext::ResolveReferences(size_t mark, const ReferenceScope* inScope) 
         const ReferenceScope* in = inScope ? inScope : p.scope;
         GameObject* target = in ? in->Find(p.objectPath) : nullptr;
         if (!target) {
-            Error("dangling reference: no object at '" + p.objectPath + "'");
+            Error("dangling reference: no object at '" + ShownInput(p.objectPath) + "'");
             continue;
         }
         p.resolve(*target, *this);
@@ -146,43 +158,21 @@ void LoadContext::ResolveReferences(size_t mark, const ReferenceScope* inScope) 
 
 // --- Field readers --------------------------------------------------------------------------
 
-std::string JsonTypeName(const Json& value) {
-    switch (value.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "a bool";
-        case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned: return "an integer";
-        case Json::value_t::number_float: return "a number";
-        case Json::value_t::string: return "a string";
-        case Json::value_t::array: return "a list";
-        case Json::value_t::object: return "an object";
-        default: return "something else";
-    }
-}
-
 bool FieldIO<int>::Read(const Json& v, int& out, LoadContext& ctx) {
-    if (v.is_number_integer() || v.is_number_unsigned()) {
-        const auto wide = v.get<long long>();
-        if (wide < std::numeric_limits<int>::min() || wide > std::numeric_limits<int>::max() ||
-            (v.is_number_unsigned() && v.get<unsigned long long>() > static_cast<unsigned long long>(INT32_MAX))) {
-            ctx.Error("integer out of range");
-            return false;
-        }
-        out = static_cast<int>(wide);
-        return true;
+    long long wide = 0;
+    if (std::string why = CheckInteger(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), wide);
+        !why.empty()) {
+        ctx.Error(std::move(why));
+        return false;
     }
-    ctx.Error("expected an integer, found " + JsonTypeName(v));
-    return false;
+    out = static_cast<int>(wide);
+    return true;
 }
 
 bool FieldIO<float>::Read(const Json& v, float& out, LoadContext& ctx) {
-    if (!v.is_number()) {
-        ctx.Error("expected a number, found " + JsonTypeName(v));
-        return false;
-    }
-    const double d = v.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) {
-        ctx.Error("number out of range");
+    double d = 0;
+    if (std::string why = CheckNumber(v, -kMaxWorldNumber, kMaxWorldNumber, d); !why.empty()) {
+        ctx.Error(std::move(why));
         return false;
     }
     out = static_cast<float>(d);
@@ -215,11 +205,13 @@ bool ReadFloats(const Json& v, float* out, size_t minCount, size_t maxCount, siz
         return false;
     }
     for (size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].is_number() || !std::isfinite(v[i].get<double>())) {
-            ctx.Error(std::string("expected ") + expected + " of numbers");
+        double d = 0;
+        if (std::string why = CheckNumber(v[i], -kMaxWorldNumber, kMaxWorldNumber, d); !why.empty()) {
+            LoadContext::Enter at(ctx, i);
+            ctx.Error(v[i].is_number() ? why : std::string("expected ") + expected + " of numbers");
             return false;
         }
-        out[i] = v[i].get<float>();
+        out[i] = static_cast<float>(d);
     }
     count = v.size();
     return true;
@@ -387,7 +379,14 @@ bool ReadPersistentCalls(const Json& v, std::vector<PersistentCall>& out, std::t
             }
         if (!keysOk) { ok = false; continue; }
 
-        const std::string componentName = call.value("component", std::string("GameObject"));
+        if (call.contains("component") && !call["component"].is_string()) {
+            LoadContext::Enter componentAt(ctx, "component");
+            ctx.Error("\"component\" must be a type name, found " + JsonTypeName(call["component"]));
+            ok = false;
+            continue;
+        }
+        const std::string componentName =
+            call.contains("component") ? call["component"].get<std::string>() : std::string("GameObject");
         const TypeInfo* type = Registry::Get().Find(componentName);
         if (!type) {
             ctx.Error("unknown component type '" + componentName + "'");
@@ -409,8 +408,11 @@ bool ReadPersistentCalls(const Json& v, std::vector<PersistentCall>& out, std::t
             if (!method->HasParam()) {
                 ctx.Error("method '" + methodName + "' takes no argument");
                 ok = false;
-            } else if (!method->parseArg(call["arg"], pc.fixedArg, ctx)) {
-                ok = false;
+            } else {
+                ctx.refuseReferences = true;
+                const bool parsed = method->parseArg(call["arg"], pc.fixedArg, ctx);
+                ctx.refuseReferences = false;
+                ok = parsed && ok;
             }
         } else if (method->HasParam() && method->paramType != dynamicArg) {
             ctx.Error("method '" + methodName + "' needs an argument of type " + method->paramTypeName +

@@ -11,14 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/core/JsonRead.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
 namespace engine {
 
-using Json = nlohmann::json;
 class Component;
 class LoadContext;
 template <class T>
@@ -117,12 +115,20 @@ class LoadContext {
 public:
     explicit LoadContext(AssetDatabase& database) : assets(database) {}
 
+    // What one load (a scene, or one copy of a template) may expand to, templates included.
+    static constexpr size_t kMaxObjects = 20000;
+    static constexpr int kMaxObjectDepth = 100;
+
     AssetDatabase& assets;
     const Project* project = nullptr;  // layer names; none: only layer numbers are accepted
     std::string file;
     const ReferenceScope* scope = nullptr;
     std::vector<LoadError> errors;
     std::vector<std::string> prefabStack;  // templates being copied, to catch cycles
+    size_t objectCount = 0;                // objects built so far
+    int objectDepth = 0;                   // of the object being built
+    bool tooManyObjects = false;           // each limit is reported once
+    bool tooDeep = false;
 
     void Error(std::string message);
     bool Ok() const { return errors.empty(); }
@@ -143,24 +149,46 @@ public:
         size_t _size;
     };
 
-    // A reference to resolve once every object of the file exists.
+    // A reference to resolve once every object of the file exists. It writes into the field
+    // being read when it was added (see ReadField), and into nothing else.
     using Resolver = std::function<void(GameObject& target, LoadContext& ctx)>;
     void AddReference(std::string objectPath, Resolver resolve);
     // Resolves the references added since mark (all by default), in the scope each was added in
     // or in `scope` when given; errors land in `errors`.
     void ResolveReferences(size_t mark = 0, const ReferenceScope* inScope = nullptr);
     size_t ReferenceMark() const { return _pending.size(); }
+    // Forgets the references added since mark, unresolved (their objects are gone).
+    void DropReferences(size_t mark);
+
+    // Reads one field of a component or struct. A field read a second time (two overrides of
+    // the same list) first forgets what its old value left pending: the old storage is gone.
+    template <class F>
+    bool ReadField(const void* field, F&& read) {
+        if (_field) return read();  // a field inside a field: the outer one owns the references
+        ForgetReferencesOf(field);
+        _field = field;
+        struct Reset {
+            const void*& f;
+            ~Reset() { f = nullptr; }
+        } reset{_field};
+        return read();
+    }
+    // Fixed arguments of calls live in a temporary: a reference there would dangle.
+    bool refuseReferences = false;
 
 private:
     struct Pending {
         std::string file;
         std::string jsonPath;
         const ReferenceScope* scope;
+        const void* field;
         std::string objectPath;
         Resolver resolve;
     };
+    void ForgetReferencesOf(const void* field);
     std::string _path = "$";
     std::vector<Pending> _pending;
+    const void* _field = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -168,8 +196,6 @@ private:
 
 template <class T, class = void>
 struct FieldIO;
-
-std::string JsonTypeName(const Json& value);
 
 template <>
 struct FieldIO<int> {
@@ -327,7 +353,8 @@ public:
     TypeBuilder& Field(const char* fieldName, F T::*member) {
         _info.fields.push_back({fieldName, FieldIO<F>::name,
                                 [member](void* instance, const Json& v, LoadContext& ctx) {
-                                    return FieldIO<F>::Read(v, static_cast<T*>(instance)->*member, ctx);
+                                    F& slot = static_cast<T*>(instance)->*member;
+                                    return ctx.ReadField(&slot, [&] { return FieldIO<F>::Read(v, slot, ctx); });
                                 }});
         return *this;
     }

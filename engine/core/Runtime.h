@@ -120,11 +120,18 @@ public:
     size_t LiveBehaviourCount() const;
     size_t RoutineCount() const;
     bool SceneSwitchPending() const { return _pendingScene.has_value(); }
+    // The scene asked for by LoadScene this frame, if any.
+    const std::optional<std::string>& pendingScene() const { return _pendingScene; }
 
 private:
+    friend class GameObject;
     struct RoutineEntry;
     struct PendingLoad;
 
+    // frame loop (RuntimeFrame.cpp)
+    void FixedStep();
+    void EndOfFrameWork();
+    // activation and the live list (RuntimeActivation.cpp)
     void UpdateBehaviour(Behaviour& b);
     void AddLive(Behaviour& b);
     void RemoveLive(Behaviour& b);
@@ -132,17 +139,24 @@ private:
     void FlushStart();
     template <class Fn>
     void ForEachLive(bool startedOnly, Fn&& fn);
-    void ResumeRoutines(RoutineWait wait);
-    void FixedStep();
-    void EndOfFrameWork();
+    void ActivateRoots(Scene& scene);
+    // destroying (RuntimeDestroy.cpp)
     void FlushDestroys();
+    void RunDestroyHooks(const std::vector<GameObject*>& objects);
+    void Bury(std::unique_ptr<GameObject> object);
+    void Bury(std::unique_ptr<Component> component);
+    void CollectSubtree(GameObject& root, std::vector<GameObject*>& out);
+    // routines (RuntimeRoutines.cpp)
+    void ResumeRoutines(RoutineWait wait);
+    void StopAllRoutines();
+    void SweepRoutines();
+    // scenes (RuntimeScenes.cpp)
+    void FinishBackgroundLoad();
     void SwitchToPendingScene();
     void SwitchTo(std::unique_ptr<Scene> next);
     void UnloadScene(Scene& scene);
-    void ActivateRoots(Scene& scene);
     std::unique_ptr<Scene> BuildScene(std::string_view name, std::vector<LoadError>& errors);
     std::unique_ptr<GameObject> BuildCopy(const Prefab& prefab);
-    void CollectSubtree(GameObject& root, std::vector<GameObject*>& out);
 
     RuntimeSettings _settings;
     bool _ok = true;
@@ -157,11 +171,13 @@ private:
     std::vector<Ref<GameObject>> _destroyQueue;
     std::vector<Ref<Component>> _componentDestroyQueue;
 
-    std::vector<Behaviour*> _live;
+    std::vector<Behaviour*> _live;  // a disabled one leaves a hole until the sweep
     size_t _liveHoles = 0;
-    int _iterating = 0;
+    int _liveWalking = 0;
+    std::uint32_t _liveEpoch = 0;  // counts sweeps: a kept place is good until the next
     std::vector<Ref<Behaviour>> _startQueue;
     std::vector<std::unique_ptr<RoutineEntry>> _routines;
+    int _routineWalking = 0;
 
     std::optional<std::string> _pendingScene;
     std::shared_ptr<AsyncOperation> _pendingOp;

@@ -1,6 +1,7 @@
 #include "engine/core/SceneLoader.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "engine/core/Behaviour.h"
@@ -28,30 +29,38 @@ private:
     GameObject& _root;
 };
 
-bool ReadVector(const Json& v, Vector3& out, bool allowZ, LoadContext& ctx) {
-    if (!v.is_array() || v.size() < 2 || v.size() > (allowZ ? 3u : 2u) ||
-        !std::all_of(v.begin(), v.end(), [](const Json& n) { return n.is_number(); })) {
+// [x, y] or [x, y, z], each within +-limit.
+bool ReadVector(const Json& v, Vector3& out, bool allowZ, double limit, LoadContext& ctx) {
+    if (!v.is_array() || v.size() < 2 || v.size() > (allowZ ? 3u : 2u)) {
         ctx.Error(allowZ ? "expected [x, y] or [x, y, z]" : "expected [x, y]");
         return false;
     }
-    out = {v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : 0.0f};
+    double d[3] = {0, 0, 0};
+    for (size_t i = 0; i < v.size(); ++i) {
+        LoadContext::Enter at(ctx, i);
+        if (std::string why = CheckNumber(v[i], -limit, limit, d[i]); !why.empty()) {
+            ctx.Error(std::move(why));
+            return false;
+        }
+    }
+    out = {static_cast<float>(d[0]), static_cast<float>(d[1]), static_cast<float>(d[2])};
     return true;
 }
 
 bool ReadLayer(const Json& v, int& out, LoadContext& ctx) {
-    if (v.is_number_integer()) {
-        const int layer = v.get<int>();
-        if (layer < 0 || layer > 31) {
-            ctx.Error("layer number must be 0 to 31");
+    if (v.is_number()) {
+        long long layer = 0;
+        if (std::string why = CheckInteger(v, 0, 31, layer); !why.empty()) {
+            ctx.Error("layer number: " + why);
             return false;
         }
-        out = layer;
+        out = static_cast<int>(layer);
         return true;
     }
     if (v.is_string()) {
         const int layer = ctx.project ? ctx.project->NameToLayer(v.get<std::string>()) : -1;
         if (layer < 0) {
-            ctx.Error("unknown layer '" + v.get<std::string>() + "'");
+            ctx.Error("unknown layer '" + ShownInput(v.get<std::string>()) + "'");
             return false;
         }
         out = layer;
@@ -67,7 +76,7 @@ bool ApplyTransformKeys(const Json& obj, GameObject& go, LoadContext& ctx) {
     if (obj.contains("position")) {
         LoadContext::Enter at(ctx, "position");
         Vector3 p;
-        if (ReadVector(obj["position"], p, true, ctx)) t.SetLocalPosition(p);
+        if (ReadVector(obj["position"], p, true, kMaxWorldNumber, ctx)) t.SetLocalPosition(p);
         else ok = false;
     }
     if (obj.contains("rotation")) {
@@ -79,12 +88,16 @@ bool ApplyTransformKeys(const Json& obj, GameObject& go, LoadContext& ctx) {
     if (obj.contains("scale")) {
         LoadContext::Enter at(ctx, "scale");
         const Json& s = obj["scale"];
-        if (s.is_number()) {
-            t.SetLocalScale({s.get<float>(), s.get<float>()});
-        } else {
-            Vector3 v;
-            if (ReadVector(s, v, false, ctx)) t.SetLocalScale({v.x, v.y});
+        double uniform = 0;
+        Vector3 v;
+        if (!s.is_number()) {
+            if (ReadVector(s, v, false, kMaxScale, ctx)) t.SetLocalScale({v.x, v.y});
             else ok = false;
+        } else if (std::string why = CheckNumber(s, -kMaxScale, kMaxScale, uniform); why.empty()) {
+            t.SetLocalScale({static_cast<float>(uniform), static_cast<float>(uniform)});
+        } else {
+            ctx.Error(std::move(why));
+            ok = false;
         }
     }
     if (obj.contains("layer")) {
@@ -228,6 +241,25 @@ std::unique_ptr<GameObject> SceneLoader::BuildObject(const Json& obj, LoadContex
         return nullptr;
     }
     if (obj.contains("prefab")) return BuildInstance(obj, ctx, scene);
+    // One budget for the whole load: a file cannot nest or multiply its way past it.
+    if (ctx.objectDepth >= LoadContext::kMaxObjectDepth) {
+        if (!std::exchange(ctx.tooDeep, true))
+            ctx.Error("objects nested deeper than " + std::to_string(LoadContext::kMaxObjectDepth) +
+                      " levels (templates included)");
+        return nullptr;
+    }
+    if (ctx.objectCount >= LoadContext::kMaxObjects) {
+        if (!std::exchange(ctx.tooManyObjects, true))
+            ctx.Error("the load expands to more than " + std::to_string(LoadContext::kMaxObjects) +
+                      " objects (templates included); stopped there");
+        return nullptr;
+    }
+    ++ctx.objectCount;
+    ++ctx.objectDepth;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{ctx.objectDepth};
     auto go = std::make_unique<GameObject>();
     go->_scene = scene;
     ReadObjectHeader(obj, *go, ctx, false);
@@ -241,13 +273,14 @@ std::unique_ptr<GameObject> SceneLoader::BuildInstance(const Json& obj, LoadCont
     std::string path;
     if (!FieldIO<std::string>::Read(obj["prefab"], path, ctx)) return nullptr;
     if (std::find(ctx.prefabStack.begin(), ctx.prefabStack.end(), path) != ctx.prefabStack.end()) {
-        ctx.Error("template cycle: '" + path + "' contains itself");
+        ctx.Error("template cycle: '" + ShownInput(path) + "' contains itself");
         return nullptr;
     }
     if (ctx.prefabStack.size() >= kMaxTemplateDepth) {
         ctx.Error("templates nested too deeply");
         return nullptr;
     }
+    if (ctx.tooManyObjects || ctx.tooDeep) return nullptr;  // said once already
     std::string error;
     std::shared_ptr<const Json> doc = ctx.assets.LoadJson(path, error);
     if (!doc) {
@@ -256,14 +289,18 @@ std::unique_ptr<GameObject> SceneLoader::BuildInstance(const Json& obj, LoadCont
     }
     std::unique_ptr<GameObject> root;
     {
-        // Problems inside the template name the template's file.
-        std::string savedFile = std::exchange(ctx.file, path);
-        std::string savedPath = ctx.SwapPath("$");
+        // Problems inside the template name the template's file; restored however the build ends.
+        struct Inside {
+            LoadContext& ctx;
+            std::string savedFile, savedPath;
+            ~Inside() {
+                ctx.prefabStack.pop_back();
+                ctx.file = std::move(savedFile);
+                ctx.SwapPath(std::move(savedPath));
+            }
+        } inside{ctx, std::exchange(ctx.file, path), ctx.SwapPath("$")};
         ctx.prefabStack.push_back(path);
         root = BuildPrefab(*doc, ctx);  // resolves its own references in its own scope
-        ctx.prefabStack.pop_back();
-        ctx.file = std::move(savedFile);
-        ctx.SwapPath(std::move(savedPath));
     }
     if (!root) return nullptr;
     root->_scene = scene;
@@ -337,6 +374,18 @@ void SceneLoader::ApplyOverrides(const Json& list, GameObject& root, LoadContext
 }
 
 std::unique_ptr<GameObject> SceneLoader::BuildPrefab(const Json& doc, LoadContext& ctx) {
+    const size_t mark = ctx.ReferenceMark();
+    try {
+        return BuildPrefabFrom(doc, ctx, mark);
+    } catch (const Json::exception& e) {
+        // Every reader checks before it reads; this is the guard for what a check missed.
+        ctx.DropReferences(mark);
+        ctx.Error(std::string("cannot be read: ") + e.what());
+        return nullptr;
+    }
+}
+
+std::unique_ptr<GameObject> SceneLoader::BuildPrefabFrom(const Json& doc, LoadContext& ctx, size_t mark) {
     if (!doc.is_object() || !doc.contains("root")) {
         ctx.Error("a template file holds {\"root\": {...}}");
         return nullptr;
@@ -344,15 +393,17 @@ std::unique_ptr<GameObject> SceneLoader::BuildPrefab(const Json& doc, LoadContex
     for (const auto& [key, value] : doc.items())
         if (key != "root") {
             LoadContext::Enter at(ctx, key);
-            ctx.Error("unknown key '" + key + "' in a template file");
+            ctx.Error("unknown key '" + ShownInput(key) + "' in a template file");
         }
-    const size_t mark = ctx.ReferenceMark();
     std::unique_ptr<GameObject> root;
     {
         LoadContext::Enter at(ctx, "root");
         root = BuildObject(doc["root"], ctx, nullptr);
     }
-    if (!root) return nullptr;
+    if (!root) {
+        ctx.DropReferences(mark);
+        return nullptr;
+    }
     // The template's own references point inside the copy.
     TemplateScope scope(*root);
     ctx.ResolveReferences(mark, &scope);
@@ -360,6 +411,21 @@ std::unique_ptr<GameObject> SceneLoader::BuildPrefab(const Json& doc, LoadContex
 }
 
 bool SceneLoader::BuildScene(const Json& doc, Scene& scene, LoadContext& ctx) {
+    const ReferenceScope* saved = ctx.scope;
+    const size_t mark = ctx.ReferenceMark();
+    try {
+        const bool ok = BuildSceneFrom(doc, scene, ctx, mark);
+        ctx.scope = saved;
+        return ok;
+    } catch (const Json::exception& e) {
+        ctx.DropReferences(mark);
+        ctx.scope = saved;
+        ctx.Error(std::string("cannot be read: ") + e.what());
+        return false;
+    }
+}
+
+bool SceneLoader::BuildSceneFrom(const Json& doc, Scene& scene, LoadContext& ctx, size_t mark) {
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
         ctx.Error("a scene file holds {\"objects\": [...]}");
         return false;
@@ -367,12 +433,10 @@ bool SceneLoader::BuildScene(const Json& doc, Scene& scene, LoadContext& ctx) {
     for (const auto& [key, value] : doc.items())
         if (key != "objects") {
             LoadContext::Enter at(ctx, key);
-            ctx.Error("unknown key '" + key + "' in a scene file");
+            ctx.Error("unknown key '" + ShownInput(key) + "' in a scene file");
         }
     SceneScope scope(scene);
-    const ReferenceScope* saved = ctx.scope;
     ctx.scope = &scope;
-    const size_t mark = ctx.ReferenceMark();
     {
         LoadContext::Enter at(ctx, "objects");
         const Json& objects = doc["objects"];
@@ -382,7 +446,6 @@ bool SceneLoader::BuildScene(const Json& doc, Scene& scene, LoadContext& ctx) {
         }
     }
     ctx.ResolveReferences(mark);
-    ctx.scope = saved;
     return ctx.Ok();
 }
 

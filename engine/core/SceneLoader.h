@@ -20,6 +20,8 @@ public:
     static std::unique_ptr<GameObject> BuildPrefab(const Json& doc, LoadContext& ctx);
 
 private:
+    static bool BuildSceneFrom(const Json& doc, Scene& scene, LoadContext& ctx, size_t mark);
+    static std::unique_ptr<GameObject> BuildPrefabFrom(const Json& doc, LoadContext& ctx, size_t mark);
     static std::unique_ptr<GameObject> BuildObject(const Json& obj, LoadContext& ctx, Scene* scene);
     static std::unique_ptr<GameObject> BuildInstance(const Json& obj, LoadContext& ctx, Scene* scene);
     static bool ReadObjectHeader(const Json& obj, GameObject& go, LoadContext& ctx, bool isInstance);

@@ -1,6 +1,20 @@
 #include "engine/core/Time.h"
 
+#include <charconv>
+
 namespace engine {
+namespace {
+
+// The shortest decimal that reads back as this float, in double: 0.02f gives 0.02.
+double AsWritten(float value) {
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    double out = value;
+    if (written.ec == std::errc()) std::from_chars(text, written.ptr, out);
+    return out;
+}
+
+}  // namespace
 
 void Time::Reset(float fixedDeltaTime) {
     _deltaTime = 0.0f;
@@ -9,6 +23,8 @@ void Time::Reset(float fixedDeltaTime) {
     _time = 0.0;
     _unscaledTime = 0.0;
     _fixedTime = 0.0;
+    _fixedStepSeconds = AsWritten(fixedDeltaTime);
+    _fixedStepCount = 0;
     _timeScale = 1.0f;
     _frameCount = 0;
     _inFixedStep = false;

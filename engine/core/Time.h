@@ -14,8 +14,10 @@ public:
     // Scaled seconds since start.
     static double time() { return _time; }
     static double unscaledTime() { return _unscaledTime; }
-    // The physics clock: seconds of physics stepped, in whole steps.
+    // The physics clock: steps taken times the step as the project writes it (0.02, not the
+    // float nearest to it), so that it never drifts from the nominal clock.
     static double fixedTime() { return _fixedTime; }
+    static std::int64_t fixedStepCount() { return _fixedStepCount; }
     static float timeScale() { return _timeScale; }
     // 0 stops physics and scaled time; negative values count as 0.
     static void SetTimeScale(float scale) { _timeScale = scale > 0.0f ? scale : 0.0f; }
@@ -32,6 +34,8 @@ private:
     static inline double _time = 0.0;
     static inline double _unscaledTime = 0.0;
     static inline double _fixedTime = 0.0;
+    static inline double _fixedStepSeconds = 0.02;
+    static inline std::int64_t _fixedStepCount = 0;
     static inline float _timeScale = 1.0f;
     static inline std::int64_t _frameCount = 0;
     static inline bool _inFixedStep = false;

@@ -51,10 +51,28 @@ struct MoveResult {
     std::string error;  // set when something did not move
 };
 
-// Renames the file (or folder) and its side files to <name>.broken-<time>[-n].
+// Only a plain file (no link, no folder, no device, no pipe) is ours to move: the game may
+// run as root, and what else stands at the path belongs to someone else.
+std::string NotMovable(const fs::path& file) {
+    std::error_code error;
+    const fs::file_status own = fs::symlink_status(file, error);
+    if (!fs::exists(own) || fs::is_regular_file(own)) return {};
+    if (fs::is_symlink(own)) return Quote(file) + " is a symbolic link";
+    if (fs::is_directory(own)) return "a folder stands at " + Quote(file);
+    return Quote(file) + " is not a regular file";
+}
+
+// Renames the file and its side files to <name>.broken-<time>[-n].
 // Never deletes: an earlier broken copy from the same second keeps its name.
 MoveResult MoveAside(const fs::path& file) {
     MoveResult result;
+    std::string refusal = NotMovable(file);
+    for (const char* suffix : SideSuffixes)
+        if (refusal.empty()) refusal = NotMovable(WithSuffix(file, suffix));
+    if (!refusal.empty()) {
+        result.error = refusal + ", which is not the game's to move";
+        return result;
+    }
     const fs::path base = WithSuffix(file, ".broken-" + Timestamp());
     for (int counter = 1; counter < 1000 && result.target.empty(); ++counter) {
         const fs::path candidate = counter == 1 ? base : WithSuffix(base, "-" + std::to_string(counter));
@@ -150,8 +168,11 @@ std::string PrefsStore::AttachOnce(bool& broken) {
     const fs::file_status status = fs::status(_file, statusError);
     const bool existed = fs::exists(status);
     if (existed && !fs::is_regular_file(status)) {
-        broken = true;
-        return fs::is_directory(status) ? "a folder stands where the file should be" : "not a regular file";
+        // Never ours: left where it is, untouched.
+        return "Prefs: " + std::string(fs::is_directory(status) ? "a folder stands where the save file " + Quote(_file) +
+                                                                       " should be"
+                                                                 : "save file " + Quote(_file) + " is not a regular file") +
+               "; it is left as it is and " + memoryOnly;
     }
 
     std::string error;

@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/OutputFile.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 
@@ -31,6 +32,62 @@ Affine2D Rigid(Vector2 position, float degrees) {
     m.tx = position.x;
     m.ty = position.y;
     return m;
+}
+
+// SDL_image writes PNGs only to an SDL_RWops: this one collects the bytes in a string.
+struct MemoryOut {
+    std::string* bytes = nullptr;
+    Sint64 at = 0;
+};
+
+MemoryOut& Out(SDL_RWops* rw) { return *static_cast<MemoryOut*>(rw->hidden.unknown.data1); }
+
+Sint64 MemorySize(SDL_RWops* rw) { return static_cast<Sint64>(Out(rw).bytes->size()); }
+
+Sint64 MemorySeek(SDL_RWops* rw, Sint64 offset, int whence) {
+    MemoryOut& out = Out(rw);
+    const Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? out.at : MemorySize(rw);
+    if (base + offset < 0) return SDL_SetError("seek before the start");
+    out.at = base + offset;
+    return out.at;
+}
+
+size_t MemoryRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
+
+size_t MemoryWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+    MemoryOut& out = Out(rw);
+    const size_t length = size * count;
+    const auto start = static_cast<size_t>(out.at);
+    if (out.bytes->size() < start + length) out.bytes->resize(start + length);
+    out.bytes->replace(start, length, static_cast<const char*>(data), length);
+    out.at += static_cast<Sint64>(length);
+    return count;
+}
+
+int MemoryClose(SDL_RWops* rw) {
+    SDL_FreeRW(rw);
+    return 0;
+}
+
+bool EncodePng(SDL_Surface* surface, std::string& png, std::string& error) {
+    MemoryOut out{&png, 0};
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) {
+        error = SDL_GetError();
+        return false;
+    }
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->size = MemorySize;
+    rw->seek = MemorySeek;
+    rw->read = MemoryRead;
+    rw->write = MemoryWrite;
+    rw->close = MemoryClose;
+    rw->hidden.unknown.data1 = &out;
+    if (IMG_SavePNG_RW(surface, rw, 1) != 0) {
+        error = IMG_GetError();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -54,7 +111,21 @@ void Renderer2D::Render() {
     _stats = {};
     const int width = _backend.Width(), height = _backend.Height();
     if (width <= 0 || height <= 0) return;  // minimised: nothing to draw, screenshots wait
-    _textures.NextFrame();
+    _textures.NextFrame(width, height);
+    // A frame that lacks textures is drawn twice: the first pass only learns what is missing,
+    // which is then rasterised in parallel. Frames that lack nothing are drawn once.
+    _textures.BeginDeferring();
+    DrawFrame(width, height);
+    if (_textures.EndDeferring()) {
+        _textures.PreparePending();
+        _stats = {};
+        DrawFrame(width, height);
+    }
+    if (!_screenshots.empty()) SaveScreenshots();
+    _backend.Present();
+}
+
+void Renderer2D::DrawFrame(int width, int height) {
     _backend.SetClip(std::nullopt);
     const Camera* camera = Camera::main();
     const Camera::Viewport view = camera ? camera->ViewportIn(width, height) : Camera::Viewport{0, 0, 0, 0};
@@ -76,8 +147,6 @@ void Renderer2D::Render() {
     if (camera && Runtime::HasCurrent()) DrawWorld(*camera, width, height);
     _backend.SetClip(std::nullopt);
     DrawOverlays();
-    if (!_screenshots.empty()) SaveScreenshots();
-    _backend.Present();
 }
 
 void Renderer2D::DrawWorld(const Camera& camera, int width, int height) {
@@ -237,30 +306,21 @@ bool Renderer2D::WritePng(const std::filesystem::path& path, const std::vector<s
         return false;
     }
     std::error_code ec;
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    // A folder of the game's own making, so that the picture has somewhere to go.
+    if (path.has_parent_path() && OutputFile::Inspect(path).kind == OutputFile::Kind::Absent)
+        std::filesystem::create_directories(path.parent_path(), ec);
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba.data()), width, height, 32,
                                                               width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         error = SDL_GetError();
         return false;
     }
-    // Written aside first, so a failed write never leaves half a file under the real name.
-    std::filesystem::path partial = path;
-    partial += ".partial";
-    const bool written = IMG_SavePNG(surface, partial.string().c_str()) == 0;
+    std::string png;
+    const bool encoded = EncodePng(surface, png, error);
     SDL_FreeSurface(surface);
-    if (!written) {
-        error = IMG_GetError();
-        std::filesystem::remove(partial, ec);
-        return false;
-    }
-    std::filesystem::rename(partial, path, ec);
-    if (ec) {
-        error = ec.message();
-        std::filesystem::remove(partial, ec);
-        return false;
-    }
-    return true;
+    // Whatever stands at the path decides how it is written: a file is replaced whole, a device
+    // written into, anything else left alone.
+    return encoded && OutputFile::Write(path, png, error);
 }
 
 }  // namespace engine

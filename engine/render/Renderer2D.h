@@ -62,7 +62,7 @@ public:
     // Saves the next drawn frame (as it is before present) as a PNG; `done` hears whether it worked.
     void RequestScreenshot(std::filesystem::path path, std::function<void(bool saved)> done = {});
     bool screenshotPending() const { return !_screenshots.empty(); }
-    // RGBA8, rows top to bottom, to a PNG file (written aside, then moved into place).
+    // RGBA8, rows top to bottom, to a PNG file (through OutputFile: a file is replaced whole).
     static bool WritePng(const std::filesystem::path& path, const std::vector<std::uint8_t>& rgba, int width,
                          int height, std::string& error);
 
@@ -93,6 +93,7 @@ private:
         std::function<void(bool)> done;
     };
 
+    void DrawFrame(int width, int height);
     void DrawWorld(const Camera& camera, int width, int height);
     void Collect(const Scene& scene, Vector2 viewMin, Vector2 viewMax);
     Affine2D PoseOf(GameObject& object) const;

@@ -13,11 +13,26 @@
 #include <string_view>
 
 #include "engine/core/AssetDatabase.h"
+#include "engine/core/PreparedCache.h"
 
 namespace engine {
 namespace {
 
 constexpr std::uintmax_t kMaxFileBytes = 4u << 20;
+
+// Cache keys: the SVG text and, for a raster, its size (the rasteriser's version is in the key
+// through the build id of the executable).
+PreparedCache::Key NaturalSizeKey(const std::string& svg) { return PreparedCache::Key("svg natural size").Add(svg); }
+PreparedCache::Key RasterKey(const std::string& svg, int width, int height) {
+    return PreparedCache::Key("svg raster").Add(svg).Add(width).Add(height);
+}
+
+void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+std::uint32_t GetU32(const std::uint8_t* in) {
+    return in[0] | (in[1] << 8) | (in[2] << 16) | (static_cast<std::uint32_t>(in[3]) << 24);
+}
 constexpr int kMaxRasterSide = 16384;
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -179,10 +194,24 @@ std::unique_ptr<Sprite> Sprite::FromSvg(std::string svg, std::string& error) {
         return nullptr;
     }
     if (!CheckDeclaredSize(svg, error)) return nullptr;
+    // Learning the natural size means parsing and drawing the picture once: the cache remembers it.
+    PreparedCache& cache = PreparedCache::Shared();
+    const auto key = NaturalSizeKey(svg);
+    if (auto known = cache.Read(key); known && known->size() == 8) {
+        const int w = static_cast<int>(GetU32(known->data())), h = static_cast<int>(GetU32(known->data() + 4));
+        if (w >= 1 && h >= 1 && w <= kMaxNaturalSize && h <= kMaxNaturalSize)
+            return std::make_unique<Sprite>(std::move(svg), w, h);
+    }
     SDL_Surface* surface = RasterizeSvg(svg, 0, 0, true, error);
     if (!surface) return nullptr;
     const int w = surface->w, h = surface->h;
     SDL_FreeSurface(surface);
+    if (w >= 1 && h >= 1 && w <= kMaxNaturalSize && h <= kMaxNaturalSize) {
+        std::vector<std::uint8_t> size;
+        PutU32(size, static_cast<std::uint32_t>(w));
+        PutU32(size, static_cast<std::uint32_t>(h));
+        cache.Write(key, size);
+    }
     if (w < 1 || h < 1 || w > kMaxNaturalSize || h > kMaxNaturalSize) {
         error = "has a size of " + std::to_string(w) + " x " + std::to_string(h) + " px";
         return nullptr;
@@ -201,6 +230,32 @@ bool Sprite::Rasterize(int width, int height, std::vector<std::uint8_t>& rgba, i
     // The load-time check again: sprites made in code skip loading, and SDL_image leaks a little
     // on every SVG it fails to parse.
     if (!CheckDeclaredSize(_svg, error)) return false;
+    PreparedCache& cache = PreparedCache::Shared();
+    const auto key = RasterKey(_svg, width, height);
+    if (auto known = cache.Read(key); known && known->size() >= 8) {
+        const int w = static_cast<int>(GetU32(known->data())), h = static_cast<int>(GetU32(known->data() + 4));
+        if (w >= 1 && h >= 1 && w <= width && h <= height &&
+            known->size() == 8 + static_cast<size_t>(w) * static_cast<size_t>(h) * 4) {
+            outWidth = w;
+            outHeight = h;
+            rgba.assign(known->begin() + 8, known->end());
+            return true;
+        }
+    }
+    if (!RasterizeUncached(width, height, rgba, outWidth, outHeight, error)) return false;
+    if (cache.enabled()) {
+        std::vector<std::uint8_t> entry;
+        entry.reserve(8 + rgba.size());
+        PutU32(entry, static_cast<std::uint32_t>(outWidth));
+        PutU32(entry, static_cast<std::uint32_t>(outHeight));
+        entry.insert(entry.end(), rgba.begin(), rgba.end());
+        cache.Write(key, entry);
+    }
+    return true;
+}
+
+bool Sprite::RasterizeUncached(int width, int height, std::vector<std::uint8_t>& rgba, int& outWidth, int& outHeight,
+                               std::string& error) const {
     SDL_Surface* surface = RasterizeSvg(_svg, width, height, false, error);
     if (!surface) return false;
     if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {

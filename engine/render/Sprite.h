@@ -36,10 +36,15 @@ public:
 
     // RGBA8 (straight alpha, rows top to bottom) at width × height px; the aspect ratio is kept,
     // so one side may come out a pixel shorter. False and `error` when the SVG cannot be drawn.
+    // Thread-safe; reads and fills the prepared-asset cache.
     bool Rasterize(int width, int height, std::vector<std::uint8_t>& rgba, int& outWidth, int& outHeight,
                    std::string& error) const;
 
 private:
+    // Rasterize without the prepared-asset cache.
+    bool RasterizeUncached(int width, int height, std::vector<std::uint8_t>& rgba, int& outWidth, int& outHeight,
+                           std::string& error) const;
+
     std::string _svg;
     int _naturalWidth = 0;
     int _naturalHeight = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/render/Sprite.h"
@@ -32,10 +33,23 @@ void SpriteTextureCache::RasterSize(const Sprite& sprite, int step, int& width, 
     height = std::clamp(static_cast<int>(std::lround(sprite.naturalHeight() * factor)), 1, kMaxSide);
 }
 
+void SpriteTextureCache::NextFrame(int outputWidth, int outputHeight) {
+    ++_frame;
+    _outputLongSide = std::max(outputWidth, outputHeight);
+}
+
+int SpriteTextureCache::ClampStep(const Sprite& sprite, int step) const {
+    if (_outputLongSide <= 0) return step;
+    const float naturalLong = static_cast<float>(std::max(sprite.naturalWidth(), sprite.naturalHeight()));
+    if (!(naturalLong > 0.0f)) return step;
+    const int screenStep = static_cast<int>(std::ceil(2.0f * std::log2(static_cast<float>(_outputLongSide) / naturalLong) - 1e-3f));
+    return std::min(step, std::max(screenStep, 0));
+}
+
 TextureHandle SpriteTextureCache::Get(const Sprite& sprite, float pixelWidth, float pixelHeight) {
     Entry& entry = _entries[sprite.InstanceId()];
     if (entry.failed) return Placeholder();
-    const int step = StepFor(sprite, pixelWidth, pixelHeight);
+    const int step = ClampStep(sprite, StepFor(sprite, pixelWidth, pixelHeight));
     Level* best = nullptr;
     for (Level& level : entry.levels)
         if (level.step >= step && level.step <= step + 2 && (!best || level.step < best->step)) best = &level;
@@ -43,7 +57,55 @@ TextureHandle SpriteTextureCache::Get(const Sprite& sprite, float pixelWidth, fl
         best->lastUsed = _frame;
         return best->texture;
     }
+    if (_deferring && _backend.DrawsPixels()) {
+        const bool asked = std::any_of(_pending.begin(), _pending.end(), [&](const Pending& p) {
+            return p.sprite->InstanceId() == sprite.InstanceId() && p.step == step;
+        });
+        if (!asked) _pending.push_back({&sprite, step});
+        return {};  // this pass is never shown
+    }
     return Rasterize(sprite, entry, step);
+}
+
+void SpriteTextureCache::BeginDeferring() {
+    _deferring = true;
+    _pending.clear();
+}
+
+bool SpriteTextureCache::EndDeferring() {
+    _deferring = false;
+    return !_pending.empty();
+}
+
+void SpriteTextureCache::PreparePending() {
+    struct Job {
+        std::vector<std::uint8_t> pixels;
+        int width = 0, height = 0;
+        std::string error;
+        bool ok = false;
+    };
+    std::vector<Job> jobs(_pending.size());
+    auto run = [&](size_t first, size_t stride) {
+        for (size_t i = first; i < _pending.size(); i += stride) {
+            int w = 0, h = 0;
+            RasterSize(*_pending[i].sprite, _pending[i].step, w, h);
+            Job& job = jobs[i];
+            job.ok = _pending[i].sprite->Rasterize(w, h, job.pixels, job.width, job.height, job.error);
+        }
+    };
+    const size_t workers = std::min<size_t>(_pending.size(), std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::jthread> threads;
+    for (size_t t = 1; t < workers; ++t) threads.emplace_back(run, t, workers);
+    run(0, workers);
+    threads.clear();  // joins
+    // Textures are made on the main thread: the renderer is not shared.
+    for (size_t i = 0; i < _pending.size(); ++i) {
+        const Sprite& sprite = *_pending[i].sprite;
+        Entry& entry = _entries[sprite.InstanceId()];
+        Upload(sprite, entry, _pending[i].step, jobs[i].pixels, jobs[i].ok ? jobs[i].width : 0,
+               jobs[i].ok ? jobs[i].height : 0, jobs[i].error);
+    }
+    _pending.clear();
 }
 
 TextureHandle SpriteTextureCache::Rasterize(const Sprite& sprite, Entry& entry, int step) {
@@ -58,10 +120,30 @@ TextureHandle SpriteTextureCache::Rasterize(const Sprite& sprite, Entry& entry, 
         // Headless: a texture of the right size and no pixels; rasterising would only cost memory.
         texture = _backend.CreateTexture(nullptr, width, height);
         if (!texture) error = "got no texture";
-    } else if (sprite.Rasterize(width, height, _pixels, outWidth, outHeight, error)) {
-        texture = _backend.CreateTexture(_pixels.data(), outWidth, outHeight);
-        if (!texture) error = "got no texture of " + std::to_string(outWidth) + " x " + std::to_string(outHeight) + " px";
+    } else {
+        if (!sprite.Rasterize(width, height, _pixels, outWidth, outHeight, error)) outWidth = outHeight = 0;
+        texture = Upload(sprite, entry, step, _pixels, outWidth, outHeight, error);
+        // The buffer only saves allocations of small rasters; a backdrop's would be kept for nothing.
+        if (_pixels.capacity() > kKeptBufferBytes) std::vector<std::uint8_t>().swap(_pixels);
+        return texture;
     }
+    return Keep(sprite, entry, step, texture, error);
+}
+
+TextureHandle SpriteTextureCache::Upload(const Sprite& sprite, Entry& entry, int step,
+                                         const std::vector<std::uint8_t>& pixels, int width, int height,
+                                         const std::string& why) {
+    std::string error = why;
+    TextureHandle texture;
+    if (width > 0 && height > 0) {
+        texture = _backend.CreateTexture(pixels.data(), width, height);
+        if (!texture) error = "got no texture of " + std::to_string(width) + " x " + std::to_string(height) + " px";
+    }
+    return Keep(sprite, entry, step, texture, error);
+}
+
+TextureHandle SpriteTextureCache::Keep(const Sprite& sprite, Entry& entry, int step, TextureHandle texture,
+                                       const std::string& error) {
     if (!texture) {
         entry.failed = true;
         Log::Error("sprite " + sprite.DisplayName() + " cannot be drawn: " + error + "; showing a placeholder");

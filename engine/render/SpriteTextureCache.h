@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -40,8 +41,18 @@ public:
     static int StepFor(const Sprite& sprite, float pixelWidth, float pixelHeight);
     static void RasterSize(const Sprite& sprite, int step, int& width, int& height);
 
-    // Called once per drawn frame; ages the textures for eviction.
-    void NextFrame() { ++_frame; }
+    // Called once per drawn frame with the output size; ages the textures for eviction. No
+    // texture is made longer than a step above the output's longest side: a sprite larger than
+    // the screen shows only a part of itself, and a full-size raster of it would cost memory only.
+    void NextFrame(int outputWidth = 0, int outputHeight = 0);
+
+    // A frame drawn while deferring gets no texture for every texture it lacks and remembers
+    // what it asked for; PreparePending then rasterises all of it at once on worker threads, so
+    // a frame that shows many new sprites (the first menu frame) waits for the slowest one only.
+    // True from EndDeferring when something was missing (the frame must be drawn again).
+    void BeginDeferring();
+    bool EndDeferring();
+    void PreparePending();
     // Drops every texture (the backend is about to go away, or the art changed).
     void Clear();
     int textureCount() const;
@@ -57,13 +68,27 @@ private:
         bool failed = false;
     };
 
+    struct Pending {
+        const Sprite* sprite = nullptr;
+        int step = 0;
+    };
+    int ClampStep(const Sprite& sprite, int step) const;
     TextureHandle Rasterize(const Sprite& sprite, Entry& entry, int step);
+    TextureHandle Upload(const Sprite& sprite, Entry& entry, int step, const std::vector<std::uint8_t>& pixels,
+                         int width, int height, const std::string& error);
+    // Files a new texture under its step (evicting the oldest), or marks the sprite as failed.
+    TextureHandle Keep(const Sprite& sprite, Entry& entry, int step, TextureHandle texture, const std::string& error);
+
+    static constexpr std::size_t kKeptBufferBytes = 1u << 20;
 
     RenderBackend& _backend;
     std::unordered_map<std::uint64_t, Entry> _entries;  // by the sprite's instance id
     TextureHandle _placeholder;
     std::vector<std::uint8_t> _pixels;  // reused raster buffer
     std::int64_t _frame = 0;
+    int _outputLongSide = 0;
+    bool _deferring = false;
+    std::vector<Pending> _pending;
 };
 
 }  // namespace engine

@@ -6,6 +6,8 @@
 #include "game/core/Enum.h"
 #include "game/core/GameManager.h"
 #include "game/core/LoadingScenes.h"
+#include "game/ads/AdmobManager.h"
+#include "game/menus/MenuSelectionMap.h"
 #include "game/menus/MenuNotice.h"
 #include "game/menus/RateAchievements.h"
 #include "game/sound/SoundGameManager.h"
@@ -17,6 +19,12 @@ void MenuGameButton::Start() { UpdateSoundPicture(); }
 void MenuGameButton::BT_PlayGameEndLess() {
     GameManager::stypeGamePlay = StypeGamePlay::EndLess;
     if (LoadingScenes::Instance) LoadingScenes::Instance->LoadingLevelGame("Game Endless");
+}
+
+void MenuGameButton::BT_PlayGameLevel() {
+    GameManager::stypeGamePlay = StypeGamePlay::Level;
+    if (_menuSelectionMap) _menuSelectionMap->ShowDisplay();
+    if (AdmobManager::Instance) AdmobManager::Instance->HideBanner();
 }
 
 void MenuGameButton::BT_LoadingLinkGame(const std::string& linkGame) {
@@ -49,9 +57,11 @@ ENGINE_REGISTER(MenuGameButton) {
     t.Field("_spriteOnSound", &MenuGameButton::_spriteOnSound)
         .Field("_spriteOffSound", &MenuGameButton::_spriteOffSound)
         .Field("_imageBT_Sound", &MenuGameButton::_imageBT_Sound)
+        .Field("_menuSelectionMap", &MenuGameButton::_menuSelectionMap)
         .Field("_rateAchievements", &MenuGameButton::_rateAchievements)
         .Field("_menuNotice", &MenuGameButton::_menuNotice)
         .Method("BT_PlayGameEndLess", &MenuGameButton::BT_PlayGameEndLess)
+        .Method("BT_PlayGameLevel", &MenuGameButton::BT_PlayGameLevel)
         .Method("BT_LoadingLinkGame", &MenuGameButton::BT_LoadingLinkGame)
         .Method("BT_Sound", &MenuGameButton::BT_Sound)
         .Method("EventButtonResetGame", &MenuGameButton::EventButtonResetGame)

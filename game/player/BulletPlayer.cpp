@@ -12,6 +12,7 @@ void BulletPlayer::Play(engine::Vector2 direction, int damage) {
     _direction = direction;
     _damage = damage;
     _timeExistCurrent = 0.0f;
+    _spent = false;
 }
 
 void BulletPlayer::Update() {
@@ -24,10 +25,13 @@ void BulletPlayer::Update() {
 }
 
 void BulletPlayer::OnTriggerEnter2D(engine::Collider2D& other) {
+    // Two enemies touched in one physics step: only the first is hurt.
+    if (_spent) return;
     engine::GameObject& hit = other.gameObject();
     if (hit.layer() != LayerManager::layerEnemy) return;
     auto* target = hit.GetComponent<ITakeDamage>();
     if (!target) return;
+    _spent = true;
     target->TakeDamage(_damage);
     HideObj();
 }

@@ -21,6 +21,7 @@ private:
     float _speedMove = 3.0f;
     float _timeExist = 3.0f;
     float _timeExistCurrent = 0.0f;
+    bool _spent = false;  // it has hurt an enemy: its destroy waits for the end of the frame
 };
 
 }  // namespace game

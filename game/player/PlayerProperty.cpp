@@ -18,6 +18,7 @@
 #include "game/core/LayerManager.h"
 #include "game/input/DisplayControl.h"
 #include "game/player/BulletPlayer.h"
+#include "game/player/PlayerEffectManager.h"
 #include "game/player/PlayerManager.h"
 #include "game/player/RopeVantor.h"
 #include "game/world/MapManager.h"
@@ -102,9 +103,7 @@ void PlayerProperty::StartUndying(float timeUndying) {
 
 void PlayerProperty::StayUndying() {
     // The flash follows the tenths of the physics clock, not the start of the invulnerability.
-    // The clock is whole steps of a float step (25 x 0.02f reads 0.49999999): a step that lands
-    // on a tenth must count as that tenth.
-    const auto k = static_cast<long long>(engine::Time::fixedTime() * 10.0 + 1e-6);
+    const auto k = static_cast<long long>(engine::Time::fixedTime() * 10.0);
     if (_sprite) _sprite->SetColor(k % 2 == 0 ? _colorFlashUndying : _colorEntry);
 }
 
@@ -118,6 +117,52 @@ void PlayerProperty::EndUndying() {
 void PlayerProperty::StartEffectItemsPower() { gameObject().SetLayer(LayerManager::layerIgnorePlayer); }
 
 void PlayerProperty::EndEffectItemsPower() { gameObject().SetLayer(LayerManager::layerPlayer); }
+
+// --- power-ups ----------------------------------------------------------------------------------
+
+void PlayerProperty::EffectItems(Effect effect, int _iValue) {
+    switch (effect) {
+        case Effect::Hp: StartItemsHpEffect(_iValue); break;
+        case Effect::Life: StartItemsLifeEffect(_iValue); break;
+        case Effect::Magnet: StartItemsMagnetEffect(static_cast<float>(_iValue)); break;
+        case Effect::Shield: StartItemsShieldEffect(static_cast<float>(_iValue)); break;
+        case Effect::Power: StartItemsPowerEffect(static_cast<float>(_iValue)); break;
+    }
+}
+
+void PlayerProperty::EffectItems(Effect effect, float _fValue) {
+    switch (effect) {
+        case Effect::Hp: StartItemsHpEffect(static_cast<int>(_fValue)); break;
+        case Effect::Life: StartItemsLifeEffect(static_cast<int>(_fValue)); break;
+        case Effect::Magnet: StartItemsMagnetEffect(_fValue); break;
+        case Effect::Shield: StartItemsShieldEffect(_fValue); break;
+        case Effect::Power: StartItemsPowerEffect(_fValue); break;
+    }
+}
+
+// None of the starts looks at the status: one bought in the shop runs once play resumes.
+void PlayerProperty::StartItemsHpEffect(int _hpPLuss) {
+    if (_playerEffectManager) _playerEffectManager->StartItemsHpEffect(_hpPLuss);
+    PlussHP(_hpPLuss);
+}
+
+void PlayerProperty::StartItemsLifeEffect(int _life) {
+    if (_playerEffectManager) _playerEffectManager->StartItemsLifeEffect(_life);
+    if (GameLevelManager::Instance) GameLevelManager::Instance->PlussLife(_life);
+}
+
+void PlayerProperty::StartItemsMagnetEffect(float _timeEffect) {
+    if (_playerEffectManager) _playerEffectManager->StartItemsMagnetEffect(_timeEffect);
+}
+
+void PlayerProperty::StartItemsPowerEffect(float _timeEffect) {
+    if (_playerEffectManager) _playerEffectManager->StartItemsPowerEffect(_timeEffect);
+    StartUndying(_timeEffect);
+}
+
+void PlayerProperty::StartItemsShieldEffect(float _timeEffect) {
+    if (_playerEffectManager) _playerEffectManager->StartItemsShieldEffect(_timeEffect);
+}
 
 // --- per step and per frame ---------------------------------------------------------------------
 
@@ -293,6 +338,7 @@ ENGINE_REGISTER(PlayerProperty) {
         .Field("_bulletAttack", &PlayerProperty::_bulletAttack)
         .Field("_damageBullet", &PlayerProperty::_damageBullet)
         .Field("_speedDragLaocetSilk", &PlayerProperty::_speedDragLaocetSilk)
+        .Field("_playerEffectManager", &PlayerProperty::_playerEffectManager)
         .Field("eventStartSwing", &PlayerProperty::eventStartSwing)
         .Field("eventPlayingSwing", &PlayerProperty::eventPlayingSwing)
         .Field("eventEndSwing", &PlayerProperty::eventEndSwing)

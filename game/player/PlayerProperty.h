@@ -17,6 +17,8 @@ class SpriteRenderer;
 
 namespace game {
 
+class PlayerEffectManager;
+
 // The player's body: health and damage, invulnerability with its flash, death, the two ways of
 // coming back, the motion status and its animation, the contact attacks, the swing and the shot.
 class PlayerProperty : public engine::Behaviour, public ITakeDamage {
@@ -41,6 +43,11 @@ public:
     PlayerStatus playerStatus() const { return _playerStatus; }
     void StartEffectItemsPower();
     void EndEffectItemsPower();
+    // A power-up from a pickup or the shop: health and lives are added at once, the timed
+    // effects run for the given seconds. Whole amounts of the float form are truncated.
+    void EffectItems(Effect effect, int _iValue);
+    void EffectItems(Effect effect, float _fValue);
+    PlayerEffectManager* playerEffectManager() const { return _playerEffectManager.Get(); }
 
     bool isUndyingNow() const { return isUndying; }
     float undyingLength() const { return _timeEffectUndying; }
@@ -72,6 +79,11 @@ private:
     // The take-damage receiver behind a cast hit, or null.
     ITakeDamage* CastFor(engine::Vector2 from, engine::Vector2 to) const;
     engine::Vector2 SwingPoint() const;
+    void StartItemsHpEffect(int _hpPLuss);
+    void StartItemsLifeEffect(int _life);
+    void StartItemsMagnetEffect(float _timeEffect);
+    void StartItemsPowerEffect(float _timeEffect);
+    void StartItemsShieldEffect(float _timeEffect);
 
     int _damage = 10;
     int _hp = 100;
@@ -82,6 +94,7 @@ private:
     int _damageBullet = 10;
     float _speedDragLaocetSilk = 3.0f;
     PlayerStatus _playerStatus = PlayerStatus::Idle;
+    engine::Ref<PlayerEffectManager> _playerEffectManager;
     engine::BoundEvent<> eventStartSwing;
     engine::BoundEvent<> eventPlayingSwing;
     engine::BoundEvent<> eventEndSwing;

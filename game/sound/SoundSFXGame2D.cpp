@@ -14,9 +14,12 @@ namespace game {
 void SoundSFXGame2D::Awake() {
     engine::AudioSource* source = gameObject().AddComponent<engine::AudioSource>();
     source->SetPlayOnAwake(false);
-    // Play() is only used for the looping types; the others are one-shots.
     source->SetLoop(true);
     _soundSource = source;
+    // The one-shots' source stands at the global volume; each one-shot scales it by its clip's.
+    engine::AudioSource* oneShots = gameObject().AddComponent<engine::AudioSource>();
+    oneShots->SetPlayOnAwake(false);
+    _oneShotSource = oneShots;
     isSoundLoop = false;
 }
 
@@ -42,10 +45,11 @@ void SoundSFXGame2D::OnDisable() {
 
 void SoundSFXGame2D::CustomVolumeSound(float volume) {
     _volumeGame = volume;
-    engine::AudioSource* source = _soundSource.Get();
-    if (source && (source->isPlaying() || source->playingOneShotCount() > 0))
-        source->SetVolume(_volumeAudioClip * volume);
+    if (engine::AudioSource* source = _soundSource.Get(); source && isSoundLoop) source->SetVolume(LoopVolume());
+    if (engine::AudioSource* oneShots = _oneShotSource.Get()) oneShots->SetVolume(volume);
 }
+
+float SoundSFXGame2D::LoopVolume() const { return InRange(_distance) ? _volumeSoundLoop * _volumeGame : 0.0f; }
 
 std::optional<engine::Vector2> SoundSFXGame2D::DistanceToListener() const {
     const engine::Camera* camera = engine::Camera::main();
@@ -55,8 +59,9 @@ std::optional<engine::Vector2> SoundSFXGame2D::DistanceToListener() const {
 
 void SoundSFXGame2D::PlaySoundSFX(std::string nameTypeSound) {
     engine::AudioSource* source = _soundSource.Get();
+    engine::AudioSource* oneShots = _oneShotSource.Get();
     const std::optional<engine::Vector2> distance = DistanceToListener();
-    if (!source || !distance) return;
+    if (!source || !oneShots || !distance) return;
     _distance = *distance;
     if (!InRange(_distance) || !(_volumeGame > 0.0f)) return;
     for (const TypeSound& type : _listTypeSound) {
@@ -71,11 +76,8 @@ void SoundSFXGame2D::PlaySoundSFX(std::string nameTypeSound) {
             _volumeSoundLoop = _volumeAudioClip;
             source->Play();
         } else {
-            // The source's volume scales its one-shots too; with no loop on it, let it stand at 1
-            // so the effect sounds at its own volume × the global one (a mute earlier would
-            // otherwise leave it at 0 for good).
-            if (!source->isPlaying()) source->SetVolume(1.0f);
-            source->PlayOneShot(sound.aC, _volumeAudioClip * _volumeGame);
+            oneShots->SetVolume(_volumeGame);
+            oneShots->PlayOneShot(sound.aC, _volumeAudioClip);
         }
     }
 }
@@ -86,19 +88,19 @@ void SoundSFXGame2D::Update() {
     if (!source) return;
     const std::optional<engine::Vector2> distance = DistanceToListener();
     if (distance) _distance = *distance;
-    source->SetVolume(distance && InRange(_distance) ? _volumeSoundLoop * _volumeGame : 0.0f);
+    source->SetVolume(distance ? LoopVolume() : 0.0f);
 }
 
 void SoundSFXGame2D::StopSoundSFX() {
-    engine::AudioSource* source = _soundSource.Get();
-    if (source && source->isPlaying()) {
-        source->Stop();
-        isSoundLoop = false;
-    }
+    // Silent after it: the loop and every one-shot still ringing.
+    if (engine::AudioSource* source = _soundSource.Get()) source->StopAll();
+    if (engine::AudioSource* oneShots = _oneShotSource.Get()) oneShots->StopAll();
+    isSoundLoop = false;
 }
 
 void SoundSFXGame2D::AddSoundMixer(engine::AudioMixerGroup* group) {
     if (engine::AudioSource* source = _soundSource.Get()) source->SetOutputAudioMixerGroup(group);
+    if (engine::AudioSource* oneShots = _oneShotSource.Get()) oneShots->SetOutputAudioMixerGroup(group);
 }
 
 ENGINE_REGISTER(SoundProperty) {

@@ -50,7 +50,9 @@ public:
 
     bool IsSoundLoop() const { return isSoundLoop; }
     float volumeGame() const { return _volumeGame; }
+    // The loops play on one source, the one-shots on another, so that neither's volume scales the other.
     engine::AudioSource* soundSource() const { return _soundSource.Get(); }
+    engine::AudioSource* oneShotSource() const { return _oneShotSource.Get(); }
 
 private:
     void Awake() override;
@@ -63,11 +65,14 @@ private:
     // Camera position minus ours; nothing while no camera is live.
     std::optional<engine::Vector2> DistanceToListener() const;
     bool InRange(engine::Vector2 distance) const { return distance.SqrMagnitude() < _rangeSound * _rangeSound; }
+    // The loop's volume: its clip's volume times the global one, 0 while out of range.
+    float LoopVolume() const;
 
     float _rangeSound = 10.0f;
     std::vector<TypeSound> _listTypeSound;
 
     engine::Ref<engine::AudioSource> _soundSource;
+    engine::Ref<engine::AudioSource> _oneShotSource;
     float _volumeGame = 0.0f;
     float _volumeAudioClip = 1.0f;
     engine::Vector2 _distance;

@@ -16,7 +16,9 @@ void TileMapManager::Awake() {
     std::vector<ObjectEventRandom*> hooks;
     gameObject().GetComponentsInChildren(hooks);
     for (ObjectEventRandom* h : hooks) _listObjectRandom.emplace_back(h);
-    gameObject().GetComponentsInChildren(_listObjectReset);
+    std::vector<IResetObject*> resets;
+    gameObject().GetComponentsInChildren(resets);
+    for (IResetObject* r : resets) _listObjectReset.emplace_back(r);
     isIns = false;
 }
 
@@ -36,7 +38,8 @@ void TileMapManager::ResetTileMap() {
 }
 
 void TileMapManager::ResetObjectChildrent() {
-    for (IResetObject* o : _listObjectReset) o->ResetObject();
+    for (const auto& o : _listObjectReset)
+        if (o) o->ResetObject();
 }
 
 void TileMapManager::RandomTileMap() {

@@ -26,7 +26,7 @@ public:
     engine::Ref<SetPointTileMap> setPointEnd;
     bool isIns = false;
 
-    const std::vector<IResetObject*>& objectsToReset() const { return _listObjectReset; }
+    const std::vector<engine::Ref<IResetObject>>& objectsToReset() const { return _listObjectReset; }
 
 private:
     void Awake() override;
@@ -36,8 +36,8 @@ private:
     void RandomTileMap();
 
     std::vector<engine::Ref<ObjectEventRandom>> _listObjectRandom;
-    // Components of this segment's own subtree: they live exactly as long as the segment.
-    std::vector<IResetObject*> _listObjectReset;
+    // Components of this segment's subtree; one may be destroyed before the segment.
+    std::vector<engine::Ref<IResetObject>> _listObjectReset;
 };
 
 }  // namespace game

@@ -108,6 +108,17 @@ TEST_F(Events, EveryComponentOfTheObjectWithTheMethodIsCalled) {
     EXPECT_TRUE(onChild->calls.empty());
 }
 
+TEST_F(Events, AHandlerThatDestroysItselfDoesNotRobTheNextComponent) {
+    auto [a, probe] = Make(Clip(R"({"time": 0.5, "method": "Step"})"));
+    auto* second = a->gameObject().AddComponent<AnimEventProbe>();
+    AnimEventProbe* first = probe;
+    probe->onStep = [first] { engine::Object::DestroyImmediate(first); };
+    a->Update(0.0f);
+    a->Update(0.6f);
+    EXPECT_EQ(second->calls.size(), 1u);
+    EXPECT_EQ(a->gameObject().GetComponent<AnimEventProbe>(), second);  // swept once the event is done
+}
+
 TEST_F(Events, EventNobodyReceivesIsReportedOnce) {
     Animator* a = fx.MakeAnimated(Clip(R"({"time": 0.5, "method": "Step"})"));
     engine::LogCapture log;

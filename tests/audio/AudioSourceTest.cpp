@@ -63,6 +63,20 @@ TEST_F(AudioSourceTest, OneShotsOverlapAndOutlivePlayAndStop) {
     EXPECT_EQ(audio->activeSourceCount(), 0u) << "a silent source is no longer tracked";
 }
 
+TEST_F(AudioSourceTest, StopAllSilencesTheOneShotsToo) {
+    AudioSource* source = MakeSource();
+    source->SetClip(hum.get());
+    source->SetLoop(true);
+    source->Play();
+    source->PlayOneShot(blip.get(), 0.5f);
+    source->StopAll();
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_EQ(source->playingOneShotCount(), 0);
+    EXPECT_TRUE(backend().Playing().empty());
+    source->PlayOneShot(blip.get(), 0.5f);
+    EXPECT_EQ(source->playingOneShotCount(), 1) << "it still plays afterwards";
+}
+
 struct EndCase {
     bool loop;
     float timeScale;

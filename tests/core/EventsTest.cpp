@@ -37,3 +37,70 @@ TEST(ListenerList, ClearingFromInsideAListenerIsSafe) {
 }
 
 }  // namespace
+
+namespace {
+
+// A listener that changes the list while it is invoked: the others are called exactly as the
+// list stood when the invoke began.
+struct ChangeCase {
+    const char* name;
+    void (*change)(engine::Action<>& action, engine::ListenerId self, engine::ListenerId next);
+    std::vector<std::string> firstInvoke;
+    std::vector<std::string> secondInvoke;
+};
+
+class ListenerListChanges : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(ListenerListChanges, CallsTheRestAsTheyStood) {
+    engine::Action<> action;
+    std::vector<std::string> calls;
+    engine::ListenerId first = 0, second = 0;
+    action.Add([&] { calls.push_back("zero"); });
+    first = action.Add([&] {
+        calls.push_back("first");
+        GetParam().change(action, first, second);
+    });
+    second = action.Add([&] { calls.push_back("second"); });
+    action.Add([&] { calls.push_back("third"); });
+    action.Invoke();
+    EXPECT_EQ(calls, GetParam().firstInvoke);
+    calls.clear();
+    action.Invoke();
+    EXPECT_EQ(calls, GetParam().secondInvoke);
+}
+
+const ChangeCase kChanges[] = {
+    {"RemovesItself", [](engine::Action<>& a, engine::ListenerId self, engine::ListenerId) { a.Remove(self); },
+     {"zero", "first", "second", "third"},
+     {"zero", "second", "third"}},
+    {"RemovesTheNext", [](engine::Action<>& a, engine::ListenerId, engine::ListenerId next) { a.Remove(next); },
+     {"zero", "first", "third"},
+     {"zero", "first", "third"}},
+    {"AddsOne", [](engine::Action<>& a, engine::ListenerId, engine::ListenerId) { a.Add([] {}); },
+     {"zero", "first", "second", "third"},
+     {"zero", "first", "second", "third"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ListenerListChanges, ::testing::ValuesIn(kChanges),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(ListenerList, ARemovalInsideANestedInvokeIsSweptOnceBothEnd) {
+    engine::Action<> action;
+    int outer = 0, inner = 0, depth = 0;
+    engine::ListenerId self = 0;
+    self = action.Add([&] {
+        ++outer;
+        if (depth++ == 0) action.Invoke();  // the same list, walked inside its own walk
+        action.Remove(self);
+    });
+    action.Add([&] { ++inner; });
+    action.Invoke();
+    EXPECT_EQ(outer, 2);
+    EXPECT_EQ(inner, 2);
+    EXPECT_EQ(action.Count(), 1u);
+    action.Invoke();
+    EXPECT_EQ(outer, 2);
+    EXPECT_EQ(inner, 3);
+}
+
+}  // namespace

@@ -40,7 +40,8 @@ ENGINE_REGISTER(Fields) {
         .Field("onNumber", &Fields::onNumber)
         .Field("onFlavour", &Fields::onFlavour)
         .Method("TakeFlavour", &Fields::TakeFlavour)
-        .Method("TakeTemplate", &Fields::TakeTemplate);
+        .Method("TakeTemplate", &Fields::TakeTemplate)
+        .Method("TakeTarget", &Fields::TakeTarget);
 }
 
 }  // namespace test

@@ -86,6 +86,7 @@ public:
 
     void TakeFlavour(Flavour f) { flavour = f; }
     void TakeTemplate(engine::Prefab* p) { templ = p; }
+    void TakeTarget(engine::Ref<engine::GameObject> t) { target = t; }
 };
 
 }  // namespace test

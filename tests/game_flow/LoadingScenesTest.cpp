@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/LoadingScenes.h"
 #include "support/TestRuntime.h"
@@ -72,6 +74,44 @@ TEST_F(Loader, SecondLoaderRemovesItselfAndTheFirstKeepsItsLevel) {
     EXPECT_FALSE(second);
     EXPECT_EQ(LoadingScenes::Instance, loader);
     EXPECT_EQ(loader->levelLoadingCurrent(), "Second");
+}
+
+}  // namespace
+
+namespace {
+
+// Which scene each way of loading asks for: the menu directly, every level through the loading scene.
+TEST(LoaderAsks, EachLoadAsksForItsScene) {
+    PlayerPrefs::Use(engine::PrefsStore::InMemory());
+    LoadingScenes::Instance = nullptr;
+    test::TestRuntime rt{ProjectWithScenes()};
+    LoadingScenes* loader = rt.Make("Loader")->AddComponent<LoadingScenes>();
+    const std::vector<std::string> city{"First", "Second", "Third"};
+    struct Case {
+        const char* what;
+        std::function<void()> load;
+        const char* scene;
+        const char* current;
+    };
+    const Case cases[] = {
+        {"menu", [&] { loader->LoadingMainMenu(); }, "Menu Game", ""},
+        {"endless", [&] { loader->LoadingLevelGame("Game Endless"); }, "Scenes Loading Level", "Game Endless"},
+        {"level", [&] { loader->LoadingLevelGame("First", &city); }, "Scenes Loading Level", "First"},
+        {"replay", [&] { loader->LoadingLevelCurrent(); }, "Scenes Loading Level", "First"},
+        {"next", [&] { loader->LoadingLevelNext(); }, "Scenes Loading Level", "Second"},
+        {"home", [&] { loader->LoadingMainMenu(); }, "Menu Game", "Second"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.load();
+        ASSERT_TRUE(rt->pendingScene().has_value());
+        EXPECT_EQ(*rt->pendingScene(), c.scene);
+        EXPECT_EQ(loader->levelLoadingCurrent(), c.current);
+        rt.Frames(1);  // the switch fails quietly (no such file) and the loader stays
+    }
+    loader->LoadingLevelGame("");
+    EXPECT_FALSE(rt->pendingScene().has_value());
+    LoadingScenes::Instance = nullptr;
 }
 
 }  // namespace

@@ -28,9 +28,10 @@ engine::Project GameProject(float fixedTimestep) {
       "scenes": [],
       "layers": {"0": "Default", "5": "UI", "8": "Player", "9": "IgnorePlayer", "10": "Enemy",
                  "11": "IgnoreEnemy", "12": "Floor", "13": "Items", "14": "Wall", "15": "Marker",
-                 "16": "Bullet", "17": "EnemyBullet"},
+                 "16": "Bullet", "17": "EnemyBullet", "18": "Magnet", "19": "Shield"},
       "collisionMatrix": {"Wall": ["Player", "IgnorePlayer"], "Marker": ["Player", "IgnorePlayer"],
-                          "Bullet": ["Enemy", "IgnoreEnemy"], "EnemyBullet": ["Player", "IgnorePlayer", "Floor"]},
+                          "Bullet": ["Enemy", "IgnoreEnemy"], "EnemyBullet": ["Player", "IgnorePlayer", "Floor", "Shield"],
+                          "Magnet": ["Items"], "Shield": ["Enemy", "IgnoreEnemy", "EnemyBullet"]},
       "gravity": [0, -9.81], "fixedTimestep": 0.02, "velocityIterations": 8, "positionIterations": 3,
       "queriesHitTriggers": true
     })"), error);

@@ -142,6 +142,27 @@ TEST_P(BulletEnemyTest, HurtsOnlyAnEnemyOnTheEnemyLayer) {
 INSTANTIATE_TEST_SUITE_P(Table, BulletEnemyTest,
                          ::testing::Values(EnemyCase{"Enemy", true}, EnemyCase{"IgnoreEnemy", false}));
 
+// Two enemies stacked in the bullet's way (triggers, so that they do not push each other apart)
+// are touched in the same physics step.
+TEST_F(BulletTest, HurtsOnlyTheFirstOfTwoEnemiesTouchedInOneStep) {
+    test::PlayerSetup setup;
+    setup.extraObjects = R"(
+        {"name": "EnemyA", "layer": "Enemy", "position": [4, 1.1], "components": [
+          {"type": "Rigidbody2D", "gravityScale": 0}, {"type": "BoxCollider2D", "size": [0.4, 0.4], "isTrigger": true},
+          {"type": "DamageProbe"}]},
+        {"name": "EnemyB", "layer": "Enemy", "position": [4, 1.1], "components": [
+          {"type": "Rigidbody2D", "gravityScale": 0}, {"type": "BoxCollider2D", "size": [0.4, 0.4], "isTrigger": true},
+          {"type": "DamageProbe"}]},)";
+    Build(setup);
+    Play();
+    ASSERT_NE(Fire(), nullptr);
+    rt->Frames(60);
+    const auto& a = Find("EnemyA")->GetComponent<test::DamageProbe>()->hits;
+    const auto& b = Find("EnemyB")->GetComponent<test::DamageProbe>()->hits;
+    EXPECT_EQ(a.size() + b.size(), 1u);
+    EXPECT_TRUE(Bullets().empty());
+}
+
 TEST_F(BulletTest, ATunedBulletUsesItsOwnSpeedAndLife) {
     test::PlayerSetup setup;
     setup.bulletFields = R"(, "_speedMove": 8, "_timeExist": 0.5)";

@@ -76,10 +76,10 @@ const char* kScene = R"({"objects": [
        "eventEndSwing": [{"target": "Events/SwingEnd", "component": "Recorder", "method": "Note"}],
        "_eventDamageable": [{"target": "Events/Damageable", "component": "Recorder", "method": "Note"}],
        "_eventDamage": [{"target": "Events/Damage", "component": "Recorder", "method": "Note"}],
-       "_eventDie": [{"target": "Events/Die", "component": "Recorder", "method": "Note"}]}],
+       "_eventDie": [{"target": "Events/Die", "component": "Recorder", "method": "Note"}]%PLAYERFIELDS%}],
      "children": [
       {"name": "SwingPoint", "position": [0.2, 0.3]},
-      {"name": "AttackPoint", "position": [0.5, 0.1]}]},
+      {"name": "AttackPoint", "position": [0.5, 0.1]}%BODYCHILDREN%]},
     {"name": "Rope", "position": [0, 6], "components": [
       {"type": "SpringJoint2D", "connectedBody": {"ref": "Player/Body", "component": "Rigidbody2D"},
        "distance": 5, "frequency": %FREQUENCY%, "dampingRatio": 0},
@@ -105,6 +105,8 @@ void PlayerTest::Build(const PlayerSetup& setup) {
     Replace(scene, "%GRAVITY%", Number(setup.gravityScale));
     Replace(scene, "%FREQUENCY%", Number(setup.ropeFrequency));
     Replace(scene, "%EXTRA%", setup.extraObjects);
+    Replace(scene, "%PLAYERFIELDS%", setup.playerFields);
+    Replace(scene, "%BODYCHILDREN%", setup.bodyChildren);
 
     rt = std::make_unique<TestRuntime>(GameProject(setup.fixedStep), assets.root);
     physics = std::make_unique<engine::PhysicsWorld>();

@@ -37,6 +37,8 @@ struct PlayerSetup {
     int bullets = 1;
     std::string bulletFields;  // extra fields of the bullet template's BulletPlayer, e.g. ", \"_speedMove\": 5"
     std::string extraObjects;  // more scene objects, each followed by a comma
+    std::string playerFields;  // extra fields of the body's PlayerProperty, each after a comma
+    std::string bodyChildren;  // more children of Player/Body, each after a comma
 };
 
 // A level scene around the player: level state, map start points, camera (8 units half-width on

@@ -162,7 +162,7 @@ TEST_F(PlayerPropertyTest, TheFlashColourFollowsTheTenthsOfThePhysicsClock) {
     Build();  // steps of 0.02 s
     Play();
     player().StartUndying(100.0f);
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 400; ++i) {  // past 4.5 s, where a float clock falls a step behind
         rt->FixedFrames(1);
         const long step = std::lround(engine::Time::fixedTime() / 0.02);
         const long tenth = (2 * step) / 10;  // hundredths of a second, truncated to tenths

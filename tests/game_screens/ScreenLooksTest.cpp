@@ -252,7 +252,7 @@ TEST_F(ScreenFit, MenuRankingAndLoadingHold) {
     Load(MenuLookObjects());
     rt.Frames(1);
     ExpectFits({"Menu", "Menu/Ranking", "Loading"}, {"Loading/City"});
-    ExpectApart({"Menu/Logo", "Menu/Endless", "Menu/LevelsSlot", "Menu/Dock"});
+    ExpectApart({"Menu/Logo", "Menu/Endless", "Menu/Levels", "Menu/Dock"});
     ExpectApart({"Menu/Sound/Label", "Menu/RankingButton/Label", "Menu/Privacy/Label", "Menu/MoreGames/Label", "Menu/Reset/Label"});
 }
 

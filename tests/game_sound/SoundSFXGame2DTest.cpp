@@ -83,6 +83,32 @@ TEST_F(SoundSFXGame2DTest, PlaysAtTheClipVolumeTimesTheGlobalVolume) {
     EXPECT_FLOAT_EQ(Voice("sounds/swing_whoosh.json")->volume, 0.3f) << "in range, the frame keeps it";
 }
 
+// The loop's volume (0.6) is its own; a one-shot over it sounds at its clip's volume (0.5).
+TEST_F(SoundSFXGame2DTest, AOneShotOverALoopKeepsItsOwnVolume) {
+    struct Case {
+        const char* what;
+        float global;
+        float cameraX;  // 20: the loop is out of range and muted
+    };
+    for (const Case& c : {Case{"in range", 1.0f, 0.0f}, Case{"half volume", 0.5f, 0.0f}, Case{"loop muted", 1.0f, 20.0f}}) {
+        SCOPED_TRACE(c.what);
+        store().CustomVolumeSound(c.global);
+        crate().PlaySoundSFX("Hum");
+        ASSERT_NE(Voice("sounds/swing_whoosh.json"), nullptr);
+        MoveCamera(c.cameraX, 0.0f);
+        rt.Frames(1);
+        MoveCamera(0.0f, 0.0f);
+        crate().PlaySoundSFX("Hit");
+        ASSERT_NE(Voice("sounds/coin.json"), nullptr);
+        EXPECT_FLOAT_EQ(Voice("sounds/coin.json")->volume, 0.5f * c.global);
+        EXPECT_FLOAT_EQ(Voice("sounds/swing_whoosh.json")->volume, c.cameraX > 0.0f ? 0.0f : 0.6f * c.global);
+        rt.Frames(1);  // the loop comes back into range; the one-shot keeps its volume
+        EXPECT_FLOAT_EQ(Voice("sounds/coin.json")->volume, 0.5f * c.global);
+        EXPECT_FLOAT_EQ(Voice("sounds/swing_whoosh.json")->volume, 0.6f * c.global);
+        crate().StopSoundSFX();
+    }
+}
+
 TEST_F(SoundSFXGame2DTest, AtGlobalVolumeZeroNothingPlaysAndALoopAskedForThenNeverStarts) {
     store().CustomVolumeSound(0.0f);
     crate().PlaySoundSFX("Hit");
@@ -170,13 +196,16 @@ TEST_F(SoundSFXGame2DTest, OneShotsKeepTheirVolumeAfterTheSoundWasOffAndOnWhileI
     EXPECT_FLOAT_EQ(Voice("sounds/coin.json")->volume, 0.5f);
 }
 
-TEST_F(SoundSFXGame2DTest, StopEndsTheLoopAndLetsOneShotsRingOut) {
+TEST_F(SoundSFXGame2DTest, StopSilencesTheLoopAndTheOneShots) {
     crate().PlaySoundSFX("Hum");
     crate().PlaySoundSFX("Hit");
+    crate().PlaySoundSFX("Sparkle");
+    ASSERT_EQ(playing().size(), 4u);
     crate().StopSoundSFX();
     EXPECT_FALSE(crate().IsSoundLoop());
-    EXPECT_EQ(Voice("sounds/swing_whoosh.json"), nullptr);
-    EXPECT_NE(Voice("sounds/coin.json"), nullptr);
+    EXPECT_TRUE(playing().empty());
+    crate().PlaySoundSFX("Hit");
+    EXPECT_NE(Voice("sounds/coin.json"), nullptr) << "it plays again afterwards";
 
     crate().PlaySoundSFX("Hum");
     crate().PlaySoundSFX("Hum");  // a loop replaces the one playing
@@ -229,11 +258,13 @@ TEST_F(SoundSFXGame2DTest, ScenesWireTheOperationsToBoundEvents) {
     ASSERT_NE(Voice("sounds/swing_whoosh.json"), nullptr);
     ASSERT_NE(Voice("sounds/coin.json"), nullptr);
     EXPECT_FLOAT_EQ(Voice("sounds/swing_whoosh.json")->volume, 0.3f) << "routed to SFX";
-    fire("Quiet");
-    EXPECT_EQ(Voice("sounds/swing_whoosh.json"), nullptr);
+    EXPECT_FLOAT_EQ(Voice("sounds/coin.json")->volume, 0.25f) << "the one-shots too";
     fire("Mute");
     EXPECT_FLOAT_EQ(store().GetVolumeCurrent(), 0.0f);
     EXPECT_FLOAT_EQ(Voice("sounds/coin.json")->volume, 0.0f);
+    EXPECT_FLOAT_EQ(Voice("sounds/swing_whoosh.json")->volume, 0.0f);
+    fire("Quiet");
+    EXPECT_TRUE(playing().empty());
 }
 
 TEST(SoundSFXGame2DStoreless, APlayerWithoutAVolumeStoreLogsOnceAndStaysSilent) {

@@ -287,6 +287,23 @@ TEST_F(MapTest, ResetTileMapResetsBeforeItDecorates) {
     EXPECT_EQ(s->objectsToReset().size(), 3u);
 }
 
+// An object to reset that is destroyed before its segment is skipped, not called through.
+TEST_F(MapTest, ResetTileMapSkipsAnObjectToResetThatWasDestroyed) {
+    Load(4);
+    TileMapManager* s = Slot(1);
+    const std::string letter = Name(s).substr(4);
+    engine::GameObject* thing = s->gameObject().FindChild("Thing");
+    ASSERT_NE(thing, nullptr);
+    engine::Object::DestroyImmediate(thing);
+    rt->Frames(1);  // its memory goes here
+    Recorder::Journal().clear();
+    s->ResetTileMap();
+    EXPECT_EQ(Recorder::Take(), (Journal{test::At("deco " + letter, X(s, "Deco"))}));
+    EXPECT_EQ(std::count_if(s->objectsToReset().begin(), s->objectsToReset().end(),
+                            [](const auto& o) { return static_cast<bool>(o); }),
+              2);
+}
+
 TEST_F(MapTest, ApplyTileMapInPointPutsTheStartPointOnThePoint) {
     Load(4);
     TileMapManager* s = Slot(2);

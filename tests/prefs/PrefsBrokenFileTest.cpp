@@ -2,6 +2,7 @@
 #include "engine/prefs/PrefsStore.h"
 #include "prefs/RawDatabase.h"
 #include "prefs/TempFolder.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -97,12 +98,6 @@ std::vector<BrokenCase> BrokenCases() {
              RawDatabase raw(file);
              raw.Exec("PRAGMA application_id = " + std::to_string(PrefsStore::ApplicationId) +
                       "; PRAGMA user_version = 1");
-         },
-         true},
-        {"Folder",
-         [](const fs::path& file) {
-             fs::create_directory(file);
-             TempFolder::Write(file / "keep.txt", "the player's notes");
          },
          true},
         // Nothing to keep in an empty file: it is where a new save was about to start.
@@ -301,34 +296,7 @@ TEST(PrefsUnwritableTest, EmptyPathKeepsPlayInMemory) {
     EXPECT_EQ(PlayInMemory(*store, log), "");
 }
 
-// Root writes into a 0555 folder anyway, so these scenarios run in a child
-// that drops to an unprivileged user first. Returns the child's report.
-std::string RunUnprivileged(const std::function<std::string()>& scenario) {
-    int ends[2];
-    if (::pipe(ends) != 0) return "no pipe";
-    const pid_t child = ::fork();
-    if (child < 0) return "no fork";
-    if (child == 0) {
-        ::close(ends[0]);
-        std::string report;
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            report = "SKIP";
-        else
-            report = scenario();
-        const ssize_t written = ::write(ends[1], report.data(), report.size());
-        ::_exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
-    }
-    ::close(ends[1]);
-    std::string report;
-    char buffer[512];
-    ssize_t got = 0;
-    while ((got = ::read(ends[0], buffer, sizeof(buffer))) > 0) report.append(buffer, static_cast<std::size_t>(got));
-    ::close(ends[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child crashed: " + report;
-    return report;
-}
+using test::RunUnprivileged;
 
 class PrefsReadOnlyFolderTest : public ::testing::Test {
 protected:

@@ -102,6 +102,7 @@ TEST_F(DrawOrderTest, SameTextureSpritesShareADrawCall) {
 
 TEST_F(DrawOrderTest, OverlaysDrawAfterTheWorldInOrder) {
     Add(1, 0, 0);
+    rt.Frames(1);  // rasterises the sprite: a frame that lacks textures is drawn twice
     std::vector<std::string> calls;
     size_t worldTriangles = 0;
     renderer.AddOverlay([&](engine::RenderBackend& b) {

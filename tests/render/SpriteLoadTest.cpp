@@ -144,9 +144,9 @@ TEST_F(RasterSizeTest, FollowsTheScreenSizeAndReusesTextures) {
     ASSERT_EQ(backend.created.size(), 3u);
     EXPECT_EQ(LastCreated(), (std::pair{9, 9}));  // 100 × √2⁻⁷
 
-    crate->transform().SetLocalScale({200, 200});  // huge: capped at the last step under 4096 px
+    crate->transform().SetLocalScale({200, 200});  // far larger than the screen: one step above its 1280 px
     rt.Frames(1);
-    EXPECT_EQ(LastCreated(), (std::pair{3200, 3200}));
+    EXPECT_EQ(LastCreated(), (std::pair{1600, 1600}));
 }
 
 TEST_F(RasterSizeTest, KeepsAFewSizesPerSprite) {

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
+#include "engine/platform/OutputFile.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/Renderer2D.h"
 #include "tools/autoplay/AutoplayBot.h"
@@ -85,10 +86,9 @@ bool AutoplaySession::Prepare(HostOptions& options, const GivenOptions& given) {
 bool AutoplaySession::Attach(GameHost& host) {
     if (_options.report) {
         // Found out now rather than after a long run.
-        const std::filesystem::path folder = _options.report->has_parent_path() ? _options.report->parent_path() : ".";
-        std::error_code ec;
-        if (!std::filesystem::is_directory(folder, ec)) {
-            engine::Log::Error("cannot write the report " + _options.report->string() + ": no folder " + folder.string());
+        std::string error;
+        if (!engine::OutputFile::CanWrite(*_options.report, error)) {
+            engine::Log::Error("cannot write the report: " + error);
             return false;
         }
     }

@@ -1,33 +1,41 @@
 #include "tools/autoplay/InputRecorder.h"
 
+#include <unistd.h>
+
 #include "engine/core/Log.h"
+#include "engine/platform/OutputFile.h"
 
 namespace tools {
 
 InputRecorder::~InputRecorder() {
     StopListening();
-    if (_out.is_open()) _out.close();  // cut short: no end line, the rest is on disk
+    Close();  // cut short: no end line, the rest is on disk
 }
 
 bool InputRecorder::Start(engine::Input& input, const std::filesystem::path& path, const RecordingHeader& header,
                           std::string& error) {
     StopListening();
-    if (_out.is_open()) _out.close();
-    _out.clear();
-    _out.open(path, std::ios::binary | std::ios::trunc);
+    Close();
+    std::string why;
+    const int fd = engine::OutputFile::OpenForStreaming(path, why);
+    if (fd < 0) {
+        error = "cannot create the recording: " + why;
+        return false;
+    }
+    _out = ::fdopen(fd, "wb");
     if (!_out) {
+        ::close(fd);
         error = "cannot create the recording " + path.string();
         return false;
     }
+    _failed = false;
     _path = path;
     _written = {};
     _written.header = header;
     _frame = 0;
-    _out << InputRecording::HeaderLine(header) << '\n';
-    _out.flush();
-    if (!_out) {
+    if (!Put(InputRecording::HeaderLine(header)) || std::fflush(_out) != 0) {
         error = "cannot write the recording " + path.string();
-        _out.close();
+        Close();
         return false;
     }
     _input = &input;
@@ -36,19 +44,32 @@ bool InputRecorder::Start(engine::Input& input, const std::filesystem::path& pat
 }
 
 void InputRecorder::SetFrame(std::int64_t frame) {
-    if (_dirty && _out.is_open()) {
-        _out.flush();
+    if (_dirty && _out) {
+        if (std::fflush(_out) != 0) _failed = true;
         _dirty = false;
     }
     _frame = frame;
 }
 
 void InputRecorder::OnEvent(const engine::InputEvent& event) {
-    if (!_out.is_open()) return;
+    if (!_out) return;
     RecordedEvent recorded{_frame, event};
-    _out << InputRecording::EventLine(recorded) << '\n';
+    Put(InputRecording::EventLine(recorded));
     _written.events.push_back(std::move(recorded));
     _dirty = true;
+}
+
+bool InputRecorder::Put(const std::string& line) {
+    const bool ok = std::fwrite(line.data(), 1, line.size(), _out) == line.size() && std::fputc('\n', _out) != EOF;
+    if (!ok) _failed = true;
+    return ok;
+}
+
+bool InputRecorder::Close() {
+    if (!_out) return true;
+    const bool ok = std::fclose(_out) == 0;
+    _out = nullptr;
+    return ok;
 }
 
 void InputRecorder::StopListening() {
@@ -59,15 +80,15 @@ void InputRecorder::StopListening() {
 
 bool InputRecorder::Finish(std::int64_t frames, std::string& error) {
     StopListening();
-    if (!_out.is_open()) {
+    if (!_out) {
         error = "the recording was not started";
         return false;
     }
-    _out << InputRecording::EndLine(frames) << '\n';
-    _out.flush();
-    const bool ok = static_cast<bool>(_out);
-    _out.close();
+    Put(InputRecording::EndLine(frames));
+    const bool flushed = std::fflush(_out) == 0;
+    const bool closed = Close();
     _written.endFrame = frames;
+    const bool ok = flushed && closed && !_failed;
     if (!ok) error = "cannot write the recording " + _path.string() + " (disk full?)";
     return ok;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "engine/input/Input.h"
@@ -29,18 +29,21 @@ public:
     // False with a reason when any write failed.
     bool Finish(std::int64_t frames, std::string& error);
 
-    bool recording() const { return _out.is_open(); }
+    bool recording() const { return _out != nullptr; }
     // What has been written so far, as it reads back.
     const InputRecording& written() const { return _written; }
 
 private:
     void OnEvent(const engine::InputEvent& event);
     void StopListening();
+    bool Put(const std::string& line);
+    bool Close();
 
     engine::Input* _input = nullptr;
     engine::Input::ListenerId _listener = 0;
     std::filesystem::path _path;
-    std::ofstream _out;
+    std::FILE* _out = nullptr;
+    bool _failed = false;  // a write went wrong: the end line will say so
     InputRecording _written;
     std::int64_t _frame = 0;
     bool _dirty = false;

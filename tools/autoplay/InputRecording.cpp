@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tools/autoplay/AtomicFile.h"
+#include "engine/platform/OutputFile.h"
 
 namespace tools {
 namespace {
@@ -310,7 +310,7 @@ std::string InputRecording::ToText() const {
 }
 
 bool InputRecording::Save(const std::filesystem::path& path, std::string& error) const {
-    return AtomicFile::Write(path, ToText(), error);
+    return engine::OutputFile::Write(path, ToText(), error);
 }
 
 }  // namespace tools

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tools/autoplay/AtomicFile.h"
+#include "engine/platform/OutputFile.h"
 
 namespace tools {
 namespace {
@@ -35,7 +35,7 @@ std::string RunReport::ToJson() const {
 }
 
 bool RunReport::Write(const std::filesystem::path& path, std::string& error) const {
-    return AtomicFile::Write(path, ToJson(), error);
+    return engine::OutputFile::Write(path, ToJson(), error);
 }
 
 }  // namespace tools

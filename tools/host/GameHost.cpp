@@ -11,11 +11,13 @@
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/PreparedCache.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/App.h"
 #include "engine/platform/FrameClock.h"
 #include "engine/platform/Window.h"
+#include "engine/platform/OutputFile.h"
 #include "engine/platform/WindowState.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/NullRenderBackend.h"
@@ -78,6 +80,22 @@ bool GameHost::OpenSave() {
     if (_options.inMemoryPrefs) {
         engine::PlayerPrefs::Use(engine::PrefsStore::InMemory());
         return true;
+    }
+    if (_options.prefs) {
+        // A save named on the command line that cannot be one is a mistake to point out, not a
+        // file to move aside or write over.
+        const engine::OutputFile::Target target = engine::OutputFile::Inspect(*_options.prefs);
+        if (_options.prefs->empty()) {
+            engine::Log::Error("--prefs: an empty path names no save file");
+            return false;
+        }
+        if (target.kind != engine::OutputFile::Kind::Absent && target.kind != engine::OutputFile::Kind::Regular) {
+            engine::Log::Error("--prefs " + _options.prefs->string() + ": " +
+                               (target.kind == engine::OutputFile::Kind::Stream ? std::string("it is a device or a pipe")
+                                                                               : target.why) +
+                               ", not a save file; it is left as it is");
+            return false;
+        }
     }
     const auto path = _options.prefs ? *_options.prefs : engine::PlayerPrefs::DefaultPath();
     if (path.empty()) {
@@ -180,7 +198,14 @@ void GameHost::SyncOutputSize() {
 }
 
 bool GameHost::Start() {
-    OpenSave();
+    if (!OpenSave()) return false;
+    if (_options.preparedCache) {
+        engine::PreparedCache::Settings cache;
+        cache.folder = _options.preparedCache->empty() ? engine::PreparedCache::DefaultFolder() : *_options.preparedCache;
+        engine::PreparedCache::Shared().Open(std::move(cache));
+    } else {
+        engine::PreparedCache::Shared().Close();
+    }
     engine::RuntimeSettings settings;
     settings.assetRoot = _options.assets.empty() ? engine::AssetDatabase::LocateDefaultRoot(nullptr) : _options.assets;
     settings.seed = _options.seed;
@@ -204,7 +229,8 @@ bool GameHost::Frame() {
     if (_options.screenshot && LastFrame() && !_screenshotAsked) {
         _screenshotAsked = true;
         const auto path = *_options.screenshot;
-        _renderer->RequestScreenshot(path, [path](bool saved) {
+        _renderer->RequestScreenshot(path, [this, path](bool saved) {
+            _screenshotWritten = saved;
             if (!saved) engine::Log::Error("the screenshot could not be written to " + path.string());
         });
     }
@@ -217,7 +243,16 @@ int GameHost::Run() {
     while (Frame()) {
     }
     Stop();
-    return 0;
+    return ScreenshotDone() ? 0 : 1;
+}
+
+bool GameHost::ScreenshotDone() const {
+    if (!_options.screenshot || _screenshotWritten) return true;
+    // The callback has said why; a run that ended early never asked for the picture.
+    if (!_screenshotAsked)
+        engine::Log::Error("the game ended before its last frame: no screenshot was written to " +
+                           _options.screenshot->string());
+    return false;
 }
 
 std::filesystem::path GameHost::WindowStateFile() const {

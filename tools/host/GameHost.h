@@ -45,6 +45,8 @@ struct HostOptions {
     // Headless runs normally skip drawing; tests and screenshots can ask for the software renderer.
     bool drawHeadless = false;
     std::string ads = "sim";           // sim, off or nofill
+    // The prepared-asset cache folder (empty path: the user's cache folder); none: no cache.
+    std::optional<std::filesystem::path> preparedCache;
 };
 
 // Puts the runtime and its systems together and runs frames: the app, the tests of whole scenes
@@ -57,12 +59,15 @@ public:
     GameHost& operator=(const GameHost&) = delete;
 
     // Opens the save, the window (or the offscreen target), the systems, and loads the first scene.
-    // False (with a log line) when the game cannot start.
+    // False (with a log line) when the game cannot start, or a save named in the options is
+    // empty or not a file.
     bool Start();
     // One frame; false once the game wants to quit or the frame budget is spent.
     bool Frame();
     // Frames until done, then quits cleanly (saving as on quit). The process exit code.
     int Run();
+    // True unless a screenshot was asked for and not written (the reason is in the log).
+    bool ScreenshotDone() const;
     // The quit hooks and unload, once.
     void Stop();
 
@@ -105,6 +110,7 @@ private:
     std::int64_t _framesRun = 0;
     bool _stopped = false;
     bool _screenshotAsked = false;
+    bool _screenshotWritten = false;
     bool _realInput = true;
     std::array<int, 4> _outputSize{};  // pixels and points last given to the input
 };

@@ -8,6 +8,8 @@ them by hand freely); this script is a convenience for laying out many similar s
 import json
 import os
 
+import paths
+
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "assets")
 FLOOR_BOTTOM = -18.0  # roofs reach below the view, even a tall portrait one, so no floor edge shows
 
@@ -104,6 +106,7 @@ SEGMENTS = {
     "islands": (24, [roof("RoofA", 0, 4, -3), roof("RoofB", 8, 3, -2), roof("RoofC", 15, 3, -2.5),
                      roof("RoofD", 21, 3, -3), deco("Antenna", "antenna.svg", 9.5, -1.0)]),
 }
+SEGMENTS.update(paths.segments(roof, deco))
 
 
 def write_segments():
@@ -223,7 +226,7 @@ def write_skeleton():
               "children": [control]}
     # Later screens draw over earlier ones: play screens first, the overlays last.
     screens = [("StatusBar", "status_bar"), ("ButtonPlay", "button_play"), ("Selection", "selection_character"),
-               ("GameLoss", "game_loss"), ("Pause", "pause"), ("GameOver", "game_over")]
+               ("GameLoss", "game_loss"), ("Pause", "pause"), ("GameOver", "game_over"), ("GameFinish", "game_finish")]
     listed = [ref("Canvas/Control", "DisplayGameBase")]
     for name, file in screens:
         if not os.path.exists(os.path.join(ROOT, f"prefabs/screens/{file}.json")):
@@ -272,6 +275,8 @@ def write_endless():
 
 
 if __name__ == "__main__":
+    __import__("pickups").install(globals())
+    __import__("levels").write_all()  # the level mode: cities, levels, finish screen, map (levels.py)
     write_segments()
     write_player()
     write_skeleton()

@@ -1,0 +1,7 @@
+#include "game/world/TrapMovePath.h"
+
+namespace game {
+
+ENGINE_REGISTER(TrapMovePath) { t.Method("Move", &TrapMovePath::Move); }
+
+}  // namespace game
