@@ -1,6 +1,7 @@
 #include "engine/platform/Window.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <charconv>
 
@@ -76,6 +77,20 @@ Window::~Window() {
         SDL_DestroyWindow(_window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
+}
+
+bool Window::SetIcon(const std::filesystem::path& svgFile) {
+    SDL_RWops* rw = SDL_RWFromFile(svgFile.string().c_str(), "rb");
+    SDL_Surface* icon = rw ? IMG_LoadSizedSVG_RW(rw, 128, 128) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (!icon) {
+        Log::Warning("no window icon from " + svgFile.string() + ": " + SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowIcon(_window, icon);
+    SDL_FreeSurface(icon);
+    _hasIcon = true;
+    return true;
 }
 
 Window::Placement Window::CurrentPlacement() const {

@@ -225,6 +225,7 @@ void GameLevelManager::GameFinish() {
         Screens()->ONDisplay(Display::GameFinish);
     }
     _eventGameFinish.Invoke(_point);
+    if (GameManager::Instance) GameManager::Instance->SaveProgress();
 }
 
 ENGINE_REGISTER(GameLevelManager) {

@@ -146,6 +146,7 @@ bool GameHost::OpenPresentation() {
             return false;
         }
         backend = &_window->backend();
+        _window->SetIcon(_runtime->assets().root() / "sprites/ui/app_icon.svg");
     }
     _physics = std::make_unique<engine::PhysicsWorld>();
     _runtime->AddSystem(_physics.get());
