@@ -10,8 +10,6 @@
 
 namespace engine {
 namespace {
-constexpr int kMinSide = 160;
-constexpr int kMaxSide = 16384;
 }  // namespace
 
 bool WindowSettings::ParseSize(std::string_view text, int& width, int& height) {
@@ -57,7 +55,7 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    SDL_SetWindowMinimumSize(window->_window, kMinSide, kMinSide);
+    SDL_SetWindowMinimumSize(window->_window, WindowSettings::kMinSide, WindowSettings::kMinSide);
     window->_fullscreen = settings.fullscreen;
     window->_windowed = {x.value_or(0), y.value_or(0), settings.width, settings.height};
     if (!x || !y) {

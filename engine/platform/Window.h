@@ -29,7 +29,9 @@ struct WindowSettings {
     bool highDpi = true;
     bool vsync = true;
 
-    // "1280x720" (also "1280X720"); false for anything else or sizes outside 160..16384.
+    static constexpr int kMinSide = 160;
+    static constexpr int kMaxSide = 16384;
+    // "1280x720" (also "1280X720"); false for anything else or sides outside kMinSide..kMaxSide.
     static bool ParseSize(std::string_view text, int& width, int& height);
 };
 

@@ -6,6 +6,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
 #include "game/core/ContactRules.h"
+#include "game/core/Counter.h"
 #include "game/core/GameLevelManager.h"
 #include "game/core/GameManager.h"
 #include "game/world/MapManager.h"
@@ -57,9 +58,9 @@ void MainCamera::Update() {
 
 void MainCamera::LateUpdate() {
     if (GameManager::gameStatus != GameStatus::Playing) return;
-    _pointCurrent = static_cast<int>(transform().position().x - _localStartPoint);
+    _pointCurrent = Counter::FromFloat(transform().position().x - _localStartPoint);
     if (_point < _pointCurrent) {
-        if (GameLevelManager::Instance) GameLevelManager::Instance->AddPoint(_pointCurrent - _point);
+        if (GameLevelManager::Instance) GameLevelManager::Instance->AddPoint(Counter::Subtract(_pointCurrent, _point));
         _point = _pointCurrent;
     }
 }
