@@ -58,12 +58,7 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
     SDL_SetWindowMinimumSize(window->_window, WindowSettings::kMinSide, WindowSettings::kMinSide);
     window->_fullscreen = settings.fullscreen;
     window->_windowed = {x.value_or(0), y.value_or(0), settings.width, settings.height};
-    if (!x || !y) {
-        int x = 0, y = 0;
-        SDL_GetWindowPosition(window->_window, &x, &y);
-        window->_windowed.x = x;
-        window->_windowed.y = y;
-    }
+    if (!x || !y) SDL_GetWindowPosition(window->_window, &window->_windowed.x, &window->_windowed.y);
     window->_backend = SdlRenderBackend::CreateForWindow(window->_window, settings.vsync, error);
     if (!window->_backend) return nullptr;  // the destructor closes the window
     return window;
@@ -110,7 +105,7 @@ void Window::SetFullscreen(bool fullscreen) {
     _fullscreen = fullscreen;
     if (fullscreen) return;
     // Without a window manager nobody gives the window its old size back.
-    if (_windowed.width >= kMinSide && _windowed.height >= kMinSide)
+    if (_windowed.width >= WindowSettings::kMinSide && _windowed.height >= WindowSettings::kMinSide)
         SDL_SetWindowSize(_window, _windowed.width, _windowed.height);
     SDL_SetWindowPosition(_window, _windowed.x, _windowed.y);
 }

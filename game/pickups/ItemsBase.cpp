@@ -12,6 +12,8 @@ namespace game {
 void ItemsBase::Awake() {
     _collider = GetComponent<engine::Collider2D>();
     _sprite = GetComponentInChildren<engine::SpriteRenderer>();
+    // Also here: a segment shown for the first time may reset its pickups before their Start.
+    _localEntry = transform().localPosition().xy();
 }
 
 // Home is kept relative to the parent: a recycled segment is moved before it resets its pickups.

@@ -31,7 +31,7 @@ TEST_F(WindowRun, AResizedRunKeepsItsShapeAndTheUiTakesTheWholeWindow) {
     for (const Case& c : {Case{1280, 720, 720, 1280}, Case{720, 1280, 1280, 720}, Case{1280, 720, 1000, 600}}) {
         SCOPED_TRACE(std::to_string(c.startW) + "x" + std::to_string(c.startH) + " to " + std::to_string(c.toW) + "x" +
                      std::to_string(c.toH));
-        StartGame({.width = c.startW, .height = c.startH});
+        StartGame({.prefs = std::nullopt, .width = c.startW, .height = c.startH});
         OpenEndlessFromTheMenu();
         ChooseSonAndPlay();
         ASSERT_FALSE(HasFatalFailure());
@@ -67,7 +67,7 @@ TEST_F(WindowRun, AResizedRunKeepsItsShapeAndTheUiTakesTheWholeWindow) {
 TEST_F(WindowRun, TheMenuShowsItsBannerAndKeepsClearOfIt) {
     for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-        StartGame({.width = w, .height = h, .ads = "sim"});
+        StartGame({.prefs = std::nullopt, .width = w, .height = h, .draw = false, .ads = "sim"});
         ASSERT_FALSE(host->ads().BannerShowing()) << "no banner can have loaded yet";
         ASSERT_TRUE(FramesUntil([&] { return host->ads().BannerShowing(); }, 10 * 60)) << "the first banner never showed";
         Frames(1);
@@ -89,7 +89,7 @@ TEST_F(WindowRun, F12SaysOnScreenWhereThePictureWent) {
     const std::filesystem::path pictures = std::filesystem::path(::testing::TempDir()) / "skyline-f12";
     std::filesystem::create_directories(pictures);
     ::setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
-    StartGame({.draw = true});
+    StartGame({.prefs = std::nullopt, .width = 1280, .height = 720, .draw = true});
     SDL_Event key{};
     key.type = SDL_KEYDOWN;
     key.key.keysym.scancode = SDL_SCANCODE_F12;
