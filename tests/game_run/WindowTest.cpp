@@ -18,6 +18,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/camera/MainCamera.h"
 #include "game/core/GameManager.h"
+#include "game/camera/ParallaxScroll.h"
 
 namespace test {
 namespace {
@@ -83,6 +84,33 @@ TEST_F(WindowRun, TheMenuShowsItsBannerAndKeepsClearOfIt) {
         EXPECT_TRUE(Shown(paths::kRanking));
         QuitGame();
     }
+}
+
+// The far city slides by slower than the near city, and both slower than the roofs; the sky stays.
+TEST_F(WindowRun, TheBackdropHasDepth) {
+    StartGame();
+    OpenEndlessFromTheMenu();
+    ChooseSonAndPlay();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto screenX = [&](const char* path) {
+        return Find(path)->transform().position().x - engine::Camera::main()->transform().position().x;
+    };
+    const char* layers[] = {"Level/Camera/Sky", "Level/Camera/CityFar", "Level/Camera/CityNear"};
+    float before[3];
+    for (int i = 0; i < 3; ++i) before[i] = screenX(layers[i]);
+    const float cameraBefore = engine::Camera::main()->transform().position().x;
+    Swing(60, 30);
+    ASSERT_FALSE(HasFatalFailure());
+    const float scrolled = engine::Camera::main()->transform().position().x - cameraBefore;
+    ASSERT_GT(scrolled, 1.0f);
+    float moved[3];
+    for (int i = 0; i < 3; ++i) moved[i] = before[i] - screenX(layers[i]);  // leftwards on screen
+    EXPECT_FLOAT_EQ(moved[0], 0.0f) << "the sky moved";
+    EXPECT_NEAR(moved[1], scrolled * ComponentOf<game::ParallaxScroll>(layers[1])->factor(), 1e-3f);
+    EXPECT_NEAR(moved[2], scrolled * ComponentOf<game::ParallaxScroll>(layers[2])->factor(), 1e-3f);
+    EXPECT_GT(moved[1], 0.0f);
+    EXPECT_LT(moved[1], moved[2]) << "the far city is not behind the near one";
+    EXPECT_LT(moved[2], scrolled) << "the near city moves as fast as the roofs";
 }
 
 TEST_F(WindowRun, F12SaysOnScreenWhereThePictureWent) {
