@@ -40,8 +40,6 @@ std::string RunReport::ToJson() const {
     doc["level"] = OrNull(level);
     doc["finished"] = finished;
     doc["stars"] = OrNull(stars);
-    doc["enemiesKilled"] = enemiesKilled;
-    doc["damageTaken"] = damageTaken;
     return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
