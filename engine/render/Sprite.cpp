@@ -178,7 +178,7 @@ std::unique_ptr<Asset> LoadSprite(AssetDatabase&, const std::filesystem::path& f
 }
 
 [[maybe_unused]] const bool spriteLoader = [] {
-    AssetDatabase::RegisterLoader(typeid(Sprite), "sprite", {".svg"}, LoadSprite);
+    AssetDatabase::RegisterLoader(typeid(Sprite), "sprite", {".svg"}, LoadSprite, AssetDatabase::Threads::Any);
     AssetDatabase::RegisterFolder("sprites/", typeid(Sprite));
     return true;
 }();
