@@ -1,7 +1,7 @@
 import math, os
 
 NAVY = "#1d2b53"
-ROOT = "/work/main/assets/sprites"
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "sprites")
 
 def f(v):
     s = ("%.1f" % v)
