@@ -48,6 +48,7 @@ void EnemyManager::TakeDamage(int damege) {
     }
     _hpCurrent = 0;
     enemyStatus = EnemyStatus::Die;
+    ++_deathCount;
     DieEvent.Invoke();
 }
 

@@ -39,6 +39,8 @@ public:
     int damage() const { return _damage; }
     bool isUndyingNow() const { return isUndying; }
     float undyingLength() const { return _timeEffectUndying; }
+    // Deaths over the enemy's whole life, across resets: what run reports and checks count.
+    int deathCount() const { return _deathCount; }
 
     EnemyStatus enemyStatus = EnemyStatus::Idle;
     HeathEvent TakeDamageEvent;
@@ -77,6 +79,7 @@ protected:
 
 private:
     int Hp = 20;
+    int _deathCount = 0;
 };
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "game/camera/MainCamera.h"
 #include "game/core/GameLevelManager.h"
 #include "game/core/GameManager.h"
+#include "game/enemies/EnemyManager.h"
 #include "game/world/TileMapManager.h"
 #include "support/TestRuntime.h"
 #include "tools/autoplay/AutoplayBot.h"
@@ -28,6 +29,41 @@ int CountSegments(engine::Runtime& runtime) {
     }
     return count;
 }
+
+// Every enemy of the scene (inactive ones too), and each one's deaths as the status shows them:
+// a death is a change into Die, so an enemy that dies twice in one life shows up as a mismatch.
+struct EnemyWatch {
+    struct Seen {
+        game::EnemyManager* enemy;
+        game::EnemyStatus status;
+        int deathsSeen;
+    };
+    std::vector<Seen> seen;
+
+    static std::vector<game::EnemyManager*> All(engine::Runtime& runtime) {
+        std::vector<game::EnemyManager*> found;
+        for (const auto& root : runtime.activeScene().roots()) root->GetComponentsInChildren(found, true);
+        return found;
+    }
+    void Start(engine::Runtime& runtime) {
+        for (game::EnemyManager* e : All(runtime)) seen.push_back({e, e->enemyStatus, e->deathCount()});
+    }
+    void Frame() {
+        for (Seen& s : seen) {
+            if (s.enemy->enemyStatus == game::EnemyStatus::Die && s.status != game::EnemyStatus::Die) ++s.deathsSeen;
+            s.status = s.enemy->enemyStatus;
+        }
+    }
+    int Kills() const {
+        int kills = 0;
+        for (const Seen& s : seen) kills += s.enemy->deathCount();
+        return kills;
+    }
+    void ExpectEachDiedOncePerDeath() const {
+        for (const Seen& s : seen)
+            EXPECT_EQ(s.enemy->deathCount(), s.deathsSeen) << s.enemy->gameObject().Path() << " died twice in one life";
+    }
+};
 
 // Three minutes of the endless run played by the bot, with one stretch where it lets go of the
 // screen until a life is lost, as a distracted player would.
@@ -56,6 +92,9 @@ TEST(EndlessRun, ThreeMinutesOfBotPlayScoreByDistanceLoseAndRestoreLives) {
 
     const int segmentsAtStart = CountSegments(host.runtime());
     ASSERT_GE(segmentsAtStart, 4);
+    EnemyWatch enemies;
+    enemies.Start(host.runtime());
+    ASSERT_GE(enemies.seen.size(), 15u) << "the enemy segments are in the pool";
     constexpr int kFrames = 3 * 60 * 60;
     int livesBefore = -1, livesLost = 0, restores = 0;
     bool wasResult = false;
@@ -65,6 +104,7 @@ TEST(EndlessRun, ThreeMinutesOfBotPlayScoreByDistanceLoseAndRestoreLives) {
         auto* level = GameLevelManager::Instance;
         ASSERT_NE(level, nullptr);
         if (frame == 0) startX = game::MainCamera::Instance->transform().position().x;
+        enemies.Frame();
         if (livesBefore >= 0 && level->GetLife() < livesBefore) ++livesLost;
         livesBefore = level->GetLife();
         const bool isResult = GameManager::gameStatus == GameStatus::Result;
@@ -77,6 +117,7 @@ TEST(EndlessRun, ThreeMinutesOfBotPlayScoreByDistanceLoseAndRestoreLives) {
             const double scrolled = game::MainCamera::Instance->transform().position().x - startX;
             EXPECT_EQ(level->GetPoint(), static_cast<int>(scrolled)) << "frame " << frame;
             EXPECT_EQ(CountSegments(host.runtime()), segmentsAtStart) << "segments are recycled, never made";
+            EXPECT_EQ(EnemyWatch::All(host.runtime()).size(), enemies.seen.size()) << "no enemy is made during play";
         }
     }
     auto* level = GameLevelManager::Instance;
@@ -86,6 +127,8 @@ TEST(EndlessRun, ThreeMinutesOfBotPlayScoreByDistanceLoseAndRestoreLives) {
     EXPECT_EQ(GameManager::gameStatus, GameStatus::Playing);
     EXPECT_GT(level->GetPoint(), 300);  // 2.5 units a second for three minutes, less the time in the wait
     EXPECT_GT(bot.presses(), 50);
+    EXPECT_GE(enemies.Kills(), 1) << "the bot shoots and swings enemies down";
+    enemies.ExpectEachDiedOncePerDeath();
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << (log.Lines().empty() ? "" : log.Lines().front().message);
 }
 

@@ -95,8 +95,7 @@ TEST_P(LoaderRequest, AsksForTheRightScene) {
     loader->LoadingLevelGame(GetParam().from, &city);
     engine::SceneManager::LoadScene("Game Endless");
     GetParam().op(*loader);
-    ASSERT_TRUE(rt->pendingScene().has_value());
-    EXPECT_EQ(*rt->pendingScene(), GetParam().scene);
+    EXPECT_EQ(rt->PendingSceneName(), GetParam().scene);
     EXPECT_EQ(loader->levelLoadingCurrent(), GetParam().levelAfter);
 }
 
@@ -139,13 +138,13 @@ TEST(LoaderAsks, EachLoadAsksForItsScene) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.load();
-        ASSERT_TRUE(rt->pendingScene().has_value());
-        EXPECT_EQ(*rt->pendingScene(), c.scene);
+        ASSERT_FALSE(rt->PendingSceneName().empty());
+        EXPECT_EQ(rt->PendingSceneName(), c.scene);
         EXPECT_EQ(loader->levelLoadingCurrent(), c.current);
         rt.Frames(1);  // the switch fails quietly (no such file) and the loader stays
     }
     loader->LoadingLevelGame("");
-    EXPECT_FALSE(rt->pendingScene().has_value());
+    EXPECT_TRUE(rt->PendingSceneName().empty());
     LoadingScenes::Instance = nullptr;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -404,6 +406,39 @@ TEST_F(LevelTest, GoldChangesTheProgressStoreAndMayGoNegative) {
     level().LossGold(200);
     EXPECT_EQ(Recorder::Take(), (Journal{"gold:120", "gold:150", "gold:-50"}));
     EXPECT_EQ(GameManager::Instance->GetGold(), -50);
+}
+
+// Near the ends of int a counter stops there: a wrapped total would be shown, and gold saved.
+TEST_F(LevelTest, CountersStopAtTheEndsOfIntInsteadOfWrapping) {
+    Load(3, 5);
+    struct Case {
+        const char* what;
+        std::function<void(int)> add;
+        std::function<int()> value;
+    };
+    const Case cases[] = {
+        {"gold", [&](int n) { level().PlussGold(n); }, [&] { return GameManager::Instance->GetGold(); }},
+        {"points", [&](int n) { level().AddPoint(n); }, [&] { return level().GetPoint(); }},
+        {"lives", [&](int n) { level().PlussLife(n); }, [&] { return level().GetLife(); }},
+        {"bullets", [&](int n) { level().PlussBulelt(n); }, [&] { return level().GetBullet(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.add(INT_MAX - 200);
+        c.add(1000);
+        EXPECT_EQ(c.value(), INT_MAX);
+        c.add(INT_MAX);
+        EXPECT_EQ(c.value(), INT_MAX);
+    }
+    level().LossLife(INT_MIN);  // a loss that is a gain in disguise
+    EXPECT_EQ(level().GetLife(), INT_MAX);
+    level().LossBulelt(INT_MIN);
+    EXPECT_EQ(level().GetBullet(), INT_MAX);
+    level().LossGold(INT_MIN);
+    EXPECT_EQ(GameManager::Instance->GetGold(), INT_MAX);
+    rt->Frames(1, kFrame);
+    (*rt)->SendApplicationFocus(false);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("GoldData", 0), INT_MAX);
 }
 
 TEST_F(LevelTest, ChoosingACharacterRecordsItAndAnnouncesPlayWithoutChangingTheStatus) {

@@ -71,7 +71,7 @@ BotAction BotBrain::Play(const BotView& view) {
         why = "a fresh rope";
     } else if (_holding) {
         if (!KeepsHold(view, why)) SetHold(false, view.time);
-    } else if (WantsHold(view, why)) {
+    } else if (WantsHold(view, why) || DodgesShot(view, why)) {
         SetHold(true, view.time);
     }
     action.hold = _holding;
@@ -90,6 +90,7 @@ bool BotBrain::WantsHold(const BotView& view, const char*& why) {
         why = "about to fall out of the view";
         return true;
     }
+    if (AvoidsTrap(view, why)) return true;
     if (view.time - _holdChanged < _tuning.minRelease) return false;
     const float dx = view.position.x - view.viewCentre.x;
     const bool falling = view.velocity.y < -kStill;
@@ -133,11 +134,34 @@ bool BotBrain::KeepsHold(const BotView& view, const char*& why) {
     return true;
 }
 
+// A trap close ahead, or one below a fall, is cleared the way a wall is: a rope lifts the body
+// over it. Like a player, the bot does not wait out its usual pause between presses for this.
+bool BotBrain::AvoidsTrap(const BotView& view, const char*& why) const {
+    if (view.trapAhead < _tuning.trapNear) {
+        why = "a trap ahead";
+        return true;
+    }
+    if (view.velocity.y < -kStill && view.trapBelow < _tuning.trapNear + 1.0f) {
+        why = "falling onto a trap";
+        return true;
+    }
+    return false;
+}
+
 bool BotBrain::WantsShot(const BotView& view) const {
     if (!view.attackPixel || view.bullets <= 0) return false;
     const double since = view.time - std::max(_lastShot, _phaseSince);
-    if (view.enemyAhead < _tuning.shootRange && view.time - _lastShot >= _tuning.shootEvery) return true;
+    const float enemy = std::min(view.enemyAhead, view.enemyInLine);
+    if (enemy < _tuning.shootRange && view.time - _lastShot >= _tuning.shootEvery) return true;
     return view.bullets > _tuning.spareBullets && since >= _tuning.idleShootEvery;
+}
+
+bool BotBrain::DodgesShot(const BotView& view, const char*& why) const {
+    // Off the rope, a shot coming in at the body: the rope lifts the body over its line.
+    if (view.shotAhead > _tuning.dodgeShotWithin || NearTheTop(view, _tuning)) return false;
+    if (view.time - _holdChanged < _tuning.minRelease) return false;
+    why = "a shot coming in";
+    return true;
 }
 
 void BotBrain::SetHold(bool hold, double time) {

@@ -1,5 +1,7 @@
 #include "tools/autoplay/GameEyes.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -15,8 +17,11 @@
 #include "engine/ui/UiNode.h"
 #include "engine/ui/UiSystem.h"
 #include "game/camera/MainCamera.h"
+#include "game/core/ContactRules.h"
 #include "game/core/GameLevelManager.h"
 #include "game/core/GameManager.h"
+#include "game/enemies/BulletEnemyFlyAndAttack.h"
+#include "game/enemies/EnemyManager.h"
 #include "game/input/DisplayControl.h"
 #include "game/player/PlayerProperty.h"
 #include "game/screens/DisplayGameBase.h"
@@ -99,6 +104,7 @@ BotView GameEyes::Look() const {
     LookAtScreens(view);
     LookAtPlayer(view);
     if (view.hasPlayer) LookAtTerrain(view);
+    if (view.hasPlayer) LookAtTraps(view);
     return view;
 }
 
@@ -213,6 +219,33 @@ void GameEyes::LookAtTerrain(BotView& view) const {
     view.terrainAhead = CastDistance(front, front + Vector2{kLookAhead, 0.0f}, floor);
     const Vector2 chest{p.x + size.x * 0.5f + 0.02f, p.y};
     view.enemyAhead = CastDistance(chest, chest + Vector2{kLookAhead, 0.0f}, enemy);
+    LookAtEnemies(view);
+}
+
+void GameEyes::LookAtEnemies(BotView& view) const {
+    const game::PlayerProperty* player = game::PlayerProperty::Instance;
+    Vector2 size = player ? player->sizeCollider() : Vector2{};
+    if (size.x <= 0.0f || size.y <= 0.0f) size = kDefaultBodySize;
+    const int enemy = MaskOf("Enemy");
+    if (enemy == 0) return;
+    const Vector2 front{view.position.x + size.x * 0.5f + 0.02f, view.position.y};
+    // A fan of lines across the body's height: what a bullet from the chest would meet, and any
+    // shot on its way in.
+    for (const float dy : {-0.6f, -0.3f, 0.0f, 0.3f, 0.6f}) {
+        const Vector2 from = front + Vector2{0.0f, dy};
+        const auto hit = engine::Physics2D::Linecast(from, from + Vector2{kLookAhead, 0.0f}, enemy);
+        if (!hit || !hit->collider) continue;
+        const engine::GameObject& seen = game::BodyObjectOf(*hit->collider);
+        const float distance = hit->distance;
+        if (seen.GetComponent<game::BulletEnemyFlyAndAttack>()) {
+            if (distance < view.shotAhead) {
+                view.shotAhead = distance;
+                view.shotAbove = dy;
+            }
+        } else if (std::abs(dy) <= 0.3f && seen.GetComponent<game::EnemyManager>()) {
+            view.enemyInLine = std::min(view.enemyInLine, distance);
+        }
+    }
 }
 
 }  // namespace tools

@@ -27,6 +27,9 @@ private:
     void LookAtScreens(BotView& view) const;
     void LookAtPlayer(BotView& view) const;
     void LookAtTerrain(BotView& view) const;
+    // Traps, as a player reads them off the picture: in TrapSight.cpp.
+    void LookAtTraps(BotView& view) const;
+    void LookAtEnemies(BotView& view) const;
     // A point of the target's rect where a touch would reach the target, or nullopt when it is
     // covered or not laid out.
     std::optional<engine::Vector2> TouchPoint(const engine::GameObject& target, Handler handler) const;

@@ -8,6 +8,9 @@
 #include "game/core/Enum.h"
 #include "game/core/GameLevelManager.h"
 #include "game/core/GameManager.h"
+#include "game/enemies/EnemyManager.h"
+#include "game/player/PlayerProperty.h"
+#include "game/core/LoadingScenes.h"
 
 namespace tools {
 namespace {
@@ -30,7 +33,40 @@ ReportCollector::~ReportCollector() = default;
 void ReportCollector::Observe() {
     CountTime();
     Subscribe();
+    WatchEnemies();
+    WatchHealth();
     Read();
+}
+
+void ReportCollector::WatchEnemies() {
+    game::GameLevelManager* level = game::GameLevelManager::Instance;
+    if (!level) return;
+    if (_enemyScene.Get() != static_cast<engine::Object*>(level)) {
+        _enemyScene = static_cast<engine::Object*>(level);
+        _enemies.clear();
+        std::vector<game::EnemyManager*> found;
+        for (const auto& root : engine::Runtime::Current().activeScene().roots()) root->GetComponentsInChildren(found, true);
+        for (game::EnemyManager* e : found) _enemies.emplace_back(e, e->deathCount());
+    }
+    for (auto& [enemy, deaths] : _enemies) {
+        if (!enemy) continue;
+        _report.enemiesKilled += enemy->deathCount() - deaths;
+        deaths = enemy->deathCount();
+    }
+}
+
+void ReportCollector::WatchHealth() {
+    game::PlayerProperty* player = game::PlayerProperty::Instance;
+    if (!player || _player.Get() == static_cast<engine::Object*>(player)) return;
+    _player = static_cast<engine::Object*>(player);
+    _health.reset();
+    // A drop is damage; a rise (a new life, a health pickup) only moves the mark.
+    player->AddEventUpdateHealth(
+        [this](int current, int) {
+            if (_health && current < *_health) _report.damageTaken += *_health - current;
+            _health = current;
+        },
+        _owner.get());
 }
 
 void ReportCollector::Subscribe() {
@@ -60,6 +96,12 @@ void ReportCollector::Read() {
         _report.points = level->GetPoint();
         _report.livesLeft = level->GetLife();
         _report.bulletsLeft = level->GetBullet();
+        const game::LoadingScenes* loader = game::LoadingScenes::Instance;
+        if (loader && !loader->levelLoadingCurrent().empty()) _report.level = loader->levelLoadingCurrent();
+        else if (engine::Runtime::HasCurrent()) _report.level = engine::Runtime::Current().activeScene().name();
+        _report.finished = level->finished();
+        if (level->finished()) _report.stars = level->StarsEarned();
+        else _report.stars.reset();
     }
     if (const game::GameManager* store = game::GameManager::Instance) {
         _report.gold = store->GetGold();

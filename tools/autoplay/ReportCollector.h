@@ -7,6 +7,10 @@
 #include "engine/core/Object.h"
 #include "tools/autoplay/RunReport.h"
 
+namespace game {
+class EnemyManager;
+}
+
 namespace tools {
 
 // Follows a run from outside the game and fills its report: reads the level state and the
@@ -25,12 +29,18 @@ public:
     RunReport Finish(std::int64_t frames);
 
     int livesLost() const { return _report.livesLost; }
+    int enemiesKilled() const { return _report.enemiesKilled; }
+    int damageTaken() const { return _report.damageTaken; }
 
 private:
     void Subscribe();
     void OnLives(int lives);
     void Read();
     void CountTime();
+    // The enemies of the level scene, gathered once per scene (they are never made during play),
+    // and each one's deaths as last seen.
+    void WatchEnemies();
+    void WatchHealth();
 
     // Owns the life listener: once the collector is gone, the level state skips it.
     std::unique_ptr<engine::Object> _owner;
@@ -39,6 +49,10 @@ private:
     RunReport _report;
     double _lastTime = 0.0;
     bool _wasPlaying = false;
+    engine::Ref<engine::Object> _enemyScene;
+    std::vector<std::pair<engine::Ref<game::EnemyManager>, int>> _enemies;
+    engine::Ref<engine::Object> _player;
+    std::optional<int> _health;
 };
 
 }  // namespace tools
