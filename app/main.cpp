@@ -29,7 +29,13 @@ int main(int argc, char** argv) {
     cli.add_option("--scene", options.scene, "Start in this scene instead of the first one");
     cli.add_option("--frames", options.frames, "Run this many frames, then quit cleanly (saving as on quit)")
         ->check(CLI::NonNegativeNumber);
-    cli.add_option("--seed", options.seed, "Seed of the random source (same seed and input, same run)");
+    // Unsigned parsing would take "-1" as 2^64 - 1: a negative seed is a mistake, not a big number.
+    cli.add_option("--seed", options.seed, "Seed of the random source (same seed and input, same run), 0 or more")
+        ->check([](const std::string& text) {
+            return text.find_first_not_of("0123456789") == std::string::npos && !text.empty()
+                       ? std::string()
+                       : std::string("expected a whole number from 0 to 18446744073709551615");
+        });
     cli.add_option("--prefs", prefsPath, "The save file to use instead of the one in the user's data folder");
     cli.add_option("--assets", options.assets, "The assets folder (found automatically by default)")->check(CLI::ExistingDirectory);
     auto* validate = cli.add_option("--validate", validateFiles,
@@ -40,7 +46,11 @@ int main(int argc, char** argv) {
     cli.add_option("--window", windowSize, "Window (or offscreen) size in pixels, WxH, e.g. 720x1280")
         ->check([](const std::string& text) {
             int w = 0, h = 0;
-            return engine::WindowSettings::ParseSize(text, w, h) ? std::string() : std::string("expected WxH");
+            using engine::WindowSettings;
+            return WindowSettings::ParseSize(text, w, h)
+                       ? std::string()
+                       : "expected WxH with each side from " + std::to_string(WindowSettings::kMinSide) + " to " +
+                             std::to_string(WindowSettings::kMaxSide) + ", e.g. 720x1280";
         });
     cli.add_flag("--fullscreen", options.fullscreen, "Start in full screen (F11 toggles)");
     cli.add_option("--ads", options.ads, "The simulated ad network: sim (ads load after a short delay), off, nofill")
@@ -62,6 +72,8 @@ int main(int argc, char** argv) {
     if (cli.count("--prefs") > 0) options.prefs = prefsPath;  // an empty one is refused at start
     if (!noCache) options.preparedCache = std::filesystem::path();
     if (!windowSize.empty()) engine::WindowSettings::ParseSize(windowSize, options.width, options.height);
+    options.sizeGiven = !windowSize.empty();
+    options.fullscreenGiven = cli.count("--fullscreen") > 0;
     if (cli.count("--screenshot") > 0) {
         options.screenshot = screenshot;
         if (options.frames < 0) options.frames = 60;  // a screenshot of the first second unless told

@@ -1,6 +1,8 @@
 // The runtime's own costs: loading a big scene, and one frame of many behaviours.
 #include <benchmark/benchmark.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Runtime.h"

@@ -1,6 +1,7 @@
 // One frame with 200 enemies awake at once, of every kind, each on its own path, shooting: the
 // enemies' share of a frame far above what a level holds, with physics, animation and sound.
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>

@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Renderer2D.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
 namespace {
@@ -66,7 +67,20 @@ void SimulatedAdNetwork::Attach(Runtime& runtime) {
 
 void SimulatedAdNetwork::AfterUpdate(float) {
     ConnectServices();
+    // Frames that are not drawn (headless) lay the ads out for the output all the same.
+    if (_renderer && _renderer->backend().Width() > 0 && _renderer->backend().Height() > 0)
+        SetScreenSize(_renderer->backend().Width(), _renderer->backend().Height());
     Advance(Time::unscaledDeltaTime());
+    // The UI lays out clear of the banner while it shows, so it never covers a button or a label.
+    if (UiSystem* ui = UiSystem::Current()) {
+        float top = 0.0f, bottom = 0.0f;
+        if (BannerShowing() && _screenWidth > 0 && _screenHeight > 0) {
+            const PixelRect strip = Layout().banner;
+            if (strip.y <= 0) top = static_cast<float>(strip.y + strip.h);
+            else bottom = static_cast<float>(_screenHeight - strip.y);
+        }
+        ui->SetReservedEdges(top, bottom);
+    }
 }
 
 void SimulatedAdNetwork::ConnectServices() {

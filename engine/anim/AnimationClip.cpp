@@ -173,7 +173,10 @@ bool ReadFrames(const Json& v, AnimationClip& clip, LoadContext& ctx) {
     bool ok = true;
     for (size_t i = 0; i < v.size(); ++i) {
         LoadContext::Enter item(ctx, i);
-        auto* sprite = dynamic_cast<Sprite*>(LoadAssetForField(v[i], typeid(Sprite), ctx));
+        Object* asset = nullptr;
+        if (v[i].is_null()) ctx.Error("expected an asset path, found null");
+        else LoadAssetForField(v[i], typeid(Sprite), asset, ctx);
+        auto* sprite = dynamic_cast<Sprite*>(asset);
         if (!sprite) {
             ok = false;
             continue;
@@ -292,7 +295,7 @@ namespace {
 std::unique_ptr<Asset> LoadClipFile(AssetDatabase& db, const std::filesystem::path&, std::string_view relative,
                                     std::string& error) {
     if (!AnimationFileReader::IsAnimationPath(relative)) {
-        error = "asset path '" + std::string(relative) + "': animation clips live in anim/";
+        error = "asset path '" + ShownInput(relative) + "': animation clips live in anim/";
         return nullptr;
     }
     auto doc = db.LoadJson(relative, error);

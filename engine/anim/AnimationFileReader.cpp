@@ -15,7 +15,7 @@ bool AnimationFileReader::CheckObject(const Json& v, std::initializer_list<std::
         if (std::find(allowed.begin(), allowed.end(), key) != allowed.end()) continue;
         std::string known;
         for (std::string_view k : allowed) known += (known.empty() ? "" : ", ") + std::string(k);
-        ctx.Error("unknown key '" + key + "' in " + std::string(what) + " (known: " + known + ")");
+        ctx.Error("unknown key '" + ShownInput(key) + "' in " + std::string(what) + " (known: " + known + ")");
         ok = false;
     }
     return ok;

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/Reflection.h"
+#include "engine/core/LoadContext.h"
 
 namespace engine {
 

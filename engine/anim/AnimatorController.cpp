@@ -377,7 +377,7 @@ namespace {
 std::unique_ptr<Asset> LoadControllerFile(AssetDatabase& db, const std::filesystem::path&, std::string_view relative,
                                           std::string& error) {
     if (!AnimationFileReader::IsAnimationPath(relative)) {
-        error = "asset path '" + std::string(relative) + "': animator controllers live in anim/";
+        error = "asset path '" + ShownInput(relative) + "': animator controllers live in anim/";
         return nullptr;
     }
     auto doc = db.LoadJson(relative, error);

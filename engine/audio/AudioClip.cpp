@@ -15,20 +15,18 @@ namespace {
 constexpr std::string_view kSoundsFolder = "sounds/";
 
 // The synthesiser only hands back samples; the kind decides whether the clip is a loop.
-bool ReadIsMusic(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
+bool ReadIsMusic(const std::string& text) {
     std::string error;
-    const std::optional<Json> doc = ParseJson(text.str(), error);
+    const std::optional<Json> doc = ParseJson(text, error);
     return doc && doc->is_object() && doc->contains("kind") && (*doc)["kind"] == "music";
 }
 
-// A cache entry: rate, channels, then the samples, little-endian.
-std::vector<std::uint8_t> EncodePcm(const PcmBuffer& pcm) {
+// A cache entry: rate, channels, whether it is music, then the samples, little-endian.
+std::vector<std::uint8_t> EncodePcm(const PcmBuffer& pcm, bool isMusic) {
     std::vector<std::uint8_t> out;
-    out.reserve(8 + pcm.samples.size() * 2);
-    for (std::uint32_t v : {static_cast<std::uint32_t>(pcm.sampleRate), static_cast<std::uint32_t>(pcm.channels)})
+    out.reserve(12 + pcm.samples.size() * 2);
+    for (std::uint32_t v : {static_cast<std::uint32_t>(pcm.sampleRate), static_cast<std::uint32_t>(pcm.channels),
+                            static_cast<std::uint32_t>(isMusic)})
         for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     for (std::int16_t sample : pcm.samples) {
         const auto u = static_cast<std::uint16_t>(sample);
@@ -38,25 +36,28 @@ std::vector<std::uint8_t> EncodePcm(const PcmBuffer& pcm) {
     return out;
 }
 
-std::optional<PcmBuffer> DecodePcm(const std::vector<std::uint8_t>& bytes) {
-    if (bytes.size() < 8 || (bytes.size() - 8) % 2 != 0) return std::nullopt;
+std::optional<PcmBuffer> DecodePcm(const std::vector<std::uint8_t>& bytes, bool& isMusic) {
+    constexpr size_t kHead = 12;
+    if (bytes.size() < kHead || (bytes.size() - kHead) % 2 != 0) return std::nullopt;
     auto u32 = [&](size_t at) {
         return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
     };
     PcmBuffer pcm;
     pcm.sampleRate = static_cast<int>(u32(0));
     pcm.channels = static_cast<int>(u32(4));
-    if (pcm.sampleRate < 1000 || pcm.sampleRate > 192000 || pcm.channels < 1 || pcm.channels > 2) return std::nullopt;
-    pcm.samples.resize((bytes.size() - 8) / 2);
+    isMusic = u32(8) == 1;
+    if (pcm.sampleRate < 1000 || pcm.sampleRate > 192000 || pcm.channels < 1 || pcm.channels > 2 || u32(8) > 1)
+        return std::nullopt;
+    pcm.samples.resize((bytes.size() - kHead) / 2);
     for (size_t i = 0; i < pcm.samples.size(); ++i)
-        pcm.samples[i] = static_cast<std::int16_t>(bytes[8 + 2 * i] | (bytes[9 + 2 * i] << 8));
+        pcm.samples[i] = static_cast<std::int16_t>(bytes[kHead + 2 * i] | (bytes[kHead + 1 + 2 * i] << 8));
     return pcm;
 }
 
 std::unique_ptr<Asset> LoadAudioClip(AssetDatabase&, const std::filesystem::path& file, std::string_view relative,
                                      std::string& error) {
     if (relative.substr(0, kSoundsFolder.size()) != kSoundsFolder) {
-        error = "'" + std::string(relative) + "' is not a sound: sounds live under sounds/";
+        error = "'" + ShownInput(relative) + "' is not a sound: sounds live under sounds/";
         return nullptr;
     }
     std::ifstream in(file, std::ios::binary);
@@ -66,10 +67,13 @@ std::unique_ptr<Asset> LoadAudioClip(AssetDatabase&, const std::filesystem::path
     PreparedCache& cache = PreparedCache::Shared();
     const auto key = PreparedCache::Key("synthesised sound").Add(text.str());
     if (auto known = cache.Read(key)) {
-        if (auto pcm = DecodePcm(*known)) return AudioClip::FromPcm(std::move(*pcm), ReadIsMusic(file), std::string(relative), error);
+        bool isMusic = false;
+        if (auto pcm = DecodePcm(*known, isMusic))
+            return AudioClip::FromPcm(std::move(*pcm), isMusic, std::string(relative), error);
     }
     SynthResult result = SynthesizeSoundFile(file);
-    if (result.pcm && cache.enabled()) cache.Write(key, EncodePcm(*result.pcm));
+    const bool isMusic = ReadIsMusic(text.str());
+    if (result.pcm && cache.enabled()) cache.Write(key, EncodePcm(*result.pcm, isMusic));
     if (!result.pcm) {
         // The synthesiser names the full path; the scene error should name the asset as written.
         const std::string prefix = file.string() + ": ";
@@ -78,7 +82,7 @@ std::unique_ptr<Asset> LoadAudioClip(AssetDatabase&, const std::filesystem::path
         error = std::string(relative) + ": " + detail;
         return nullptr;
     }
-    return AudioClip::FromPcm(std::move(*result.pcm), ReadIsMusic(file), std::string(relative), error);
+    return AudioClip::FromPcm(std::move(*result.pcm), isMusic, std::string(relative), error);
 }
 
 [[maybe_unused]] const bool clipLoader = [] {

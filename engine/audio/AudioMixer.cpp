@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/LoadContext.h"
 
 namespace engine {
 namespace {
@@ -94,7 +95,7 @@ bool FieldIO<AudioMixerGroup*>::Read(const Json& v, AudioMixerGroup*& out, LoadC
     if (out) return true;
     std::string known;
     for (const AudioMixerGroup* g : AudioMixer::Groups()) known += (known.empty() ? "" : ", ") + g->name();
-    ctx.Error("unknown mixer group '" + v.get<std::string>() + "' (one of: " + known + ")");
+    ctx.Error("unknown mixer group '" + ShownInput(v.get<std::string>()) + "' (one of: " + known + ")");
     return false;
 }
 

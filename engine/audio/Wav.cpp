@@ -1,5 +1,6 @@
 #include "engine/audio/Wav.h"
 
+#include <bit>
 #include <limits>
 #include <string>
 
@@ -60,7 +61,13 @@ std::vector<uint8_t> EncodeWav(const PcmBuffer& pcm) {
     PutU16(out, 16);
     PutTag(out, "data");
     PutU32(out, static_cast<uint32_t>(dataBytes));
-    for (int16_t sample : pcm.samples) PutU16(out, static_cast<uint16_t>(sample));  // two's complement, little-endian
+    // Two's complement, little-endian: on a little-endian machine the samples are the bytes.
+    if constexpr (std::endian::native == std::endian::little) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(pcm.samples.data());
+        out.insert(out.end(), bytes, bytes + dataBytes);
+    } else {
+        for (int16_t sample : pcm.samples) PutU16(out, static_cast<uint16_t>(sample));
+    }
     return out;
 }
 

@@ -62,7 +62,7 @@ AssetDatabase::AssetDatabase(std::filesystem::path root) : _root(std::move(root)
 
 std::optional<std::filesystem::path> AssetDatabase::Resolve(std::string_view relative, std::string& error) const {
     const auto reject = [&](const char* why) {
-        error = "asset path '" + std::string(relative) + "' " + why;
+        error = "asset path '" + ShownInput(relative) + "' " + why;
         return std::nullopt;
     };
     if (relative.empty()) return reject("is empty");
@@ -127,7 +127,7 @@ std::shared_ptr<const Json> AssetDatabase::LoadJson(std::string_view relative, s
         if (it != _json.end()) return it->second;
     }
     if (!EndsWith(relative, ".json")) {
-        error = "asset path '" + std::string(relative) + "' is not a .json file";
+        error = "asset path '" + ShownInput(relative) + "' is not a .json file";
         return nullptr;
     }
     auto file = Resolve(relative, error);
@@ -147,7 +147,7 @@ Object* AssetDatabase::Load(std::type_index type, std::string_view relative, std
     }
     auto entry = Loaders().find(type);
     if (entry == Loaders().end()) {
-        error = "no loader for this kind of asset ('" + std::string(relative) + "')";
+        error = "no loader for this kind of asset ('" + ShownInput(relative) + "')";
         return nullptr;
     }
     const LoaderEntry& loader = entry->second;
@@ -155,9 +155,15 @@ Object* AssetDatabase::Load(std::type_index type, std::string_view relative, std
     for (const auto& ext : loader.extensions) extensionOk = extensionOk || EndsWith(relative, ext);
     std::unique_ptr<Asset> asset;
     if (!extensionOk) {
-        error = "asset path '" + std::string(relative) + "' is not a " + loader.kind + " file";
+        error = "asset path '" + ShownInput(relative) + "' is not a " + loader.kind + " file";
     } else if (auto file = Resolve(relative, error)) {
-        asset = loader.loader(*this, *file, relative, error);
+        try {
+            asset = loader.loader(*this, *file, relative, error);
+        } catch (const Json::exception& e) {
+            // Readers check every value before using it; this catches what a check missed.
+            asset.reset();
+            error = ShownInput(relative) + ": cannot be read (" + e.what() + ")";
+        }
     }
     if (!asset) {
         _failures[key] = error;
@@ -200,7 +206,11 @@ std::filesystem::path AssetDatabase::LocateDefaultRoot(const char* argv0) {
     auto hasProject = [&](const std::filesystem::path& dir) {
         return std::filesystem::is_regular_file(dir / "project.json", ec);
     };
-    if (const char* env = std::getenv("SKYLINE_ASSETS"); env && *env && hasProject(env)) return env;
+    if (const char* env = std::getenv("SKYLINE_ASSETS"); env && *env) {
+        if (hasProject(env)) return env;
+        // Asked for and not usable: say so, then look where the game would look without it.
+        Log::Warning("SKYLINE_ASSETS='" + ShownInput(env) + "' is ignored: it holds no project.json");
+    }
     // Beside the binary first (a relocated install), then the build's source tree, then the prefix.
     std::filesystem::path exe;
     char buffer[4096];

@@ -61,13 +61,13 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : _components)
-            if (auto* t = Cast<T>(c.get()); t && !Gone(c)) return t;
+            if (auto* t = Cast<T>(c.get()); t && (_destroyed || !Gone(c))) return t;
         return nullptr;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : _components)
-            if (auto* t = Cast<T>(c.get()); t && !Gone(c)) out.push_back(t);
+            if (auto* t = Cast<T>(c.get()); t && (_destroyed || !Gone(c))) out.push_back(t);
     }
     // Depth first, this object first, children in order; inactive objects are skipped unless asked.
     template <class T>
@@ -109,7 +109,9 @@ private:
     static void SetSceneOfSubtree(GameObject& go, Scene* scene);
     // Hands the components destroyed during a walk to the runtime, unless the object dies too.
     void SweepComponents();
-    // Destroyed ones stay listed only while a walk runs. A template so that Component may be incomplete here.
+    // A component destroyed on its own stays listed only while a walk runs, and is not found meanwhile;
+    // on a dying object its siblings stay findable through their destroy hooks. A template so that
+    // Component may be incomplete here.
     template <class C>
     static bool Gone(const std::unique_ptr<C>& c) { return c->IsDestroyed(); }
 

@@ -77,12 +77,4 @@ std::string CheckNumber(const Json& v, double low, double high, double& out) {
     return {};
 }
 
-std::string ShownInput(std::string_view text, size_t keep) {
-    if (text.size() <= keep) return std::string(text);
-    // Do not cut a UTF-8 sequence in two.
-    size_t cut = keep;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-    return std::string(text.substr(0, cut)) + "...(" + std::to_string(text.size() - cut) + " more bytes)";
-}
-
 }  // namespace engine

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Log.h"  // ShownInput, for what messages quote from a file
+
 namespace engine {
 
 using Json = nlohmann::json;
@@ -33,9 +35,5 @@ std::string CheckNumber(const Json& v, double low, double high, double& out);
 // float field) and of scales. Far beyond any level, well inside float precision for physics.
 inline constexpr double kMaxWorldNumber = 1e6;
 inline constexpr double kMaxScale = 1e4;
-
-// Cuts text that came from a file before it is repeated in a message: at most `keep` bytes, then
-// a marker saying how much was left out.
-std::string ShownInput(std::string_view text, size_t keep = 80);
 
 }  // namespace engine

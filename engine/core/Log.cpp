@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <string>
 
 namespace engine {
 namespace {
@@ -32,7 +33,18 @@ const char* LevelName(LogLevel level) {
 
 }  // namespace
 
-void Log::Write(LogLevel level, std::string_view message) {
+std::string ShownInput(std::string_view text, size_t keep) {
+    if (text.size() <= keep) return std::string(text);
+    // Do not cut a UTF-8 sequence in two.
+    size_t cut = keep;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(text.substr(0, cut)) + "...(" + std::to_string(text.size() - cut) + " more bytes)";
+}
+
+void Log::Write(LogLevel level, std::string_view text) {
+    std::string cut;
+    if (text.size() > kMaxLineBytes) cut = ShownInput(text, kMaxLineBytes);
+    const std::string_view message = cut.empty() ? text : std::string_view(cut);
     LogState& state = State();
     std::lock_guard lock(state.mutex);  // the background loader logs from its worker
     if (level == LogLevel::Error) ++state.errors;

@@ -7,12 +7,18 @@
 
 namespace engine {
 
+// Cuts text that came from outside (a file, the command line) before a message repeats it: at most
+// `keep` bytes, then a marker saying how much was left out.
+std::string ShownInput(std::string_view text, size_t keep = 80);
+
 enum class LogLevel { Debug = 0, Info = 1, Warning = 2, Error = 3 };
 
-// The debug log. Lines go to stderr (from the minimum level up) and to every
+// The debug log. A line longer than kMaxLineBytes is cut (with a marker), whatever it quotes.
+// Lines go to stderr (from the minimum level up) and to every
 // capture that is open, so tests can assert on what was reported.
 class Log {
 public:
+    static constexpr size_t kMaxLineBytes = 4096;
     static void Write(LogLevel level, std::string_view message);
     static void Debug(std::string_view message) { Write(LogLevel::Debug, message); }
     static void Info(std::string_view message) { Write(LogLevel::Info, message); }

@@ -176,18 +176,21 @@ std::optional<std::vector<std::uint8_t>> PreparedCache::Read(const Key& key) {
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) return std::nullopt;
     const std::uint64_t size = fs::file_size(file, ec);
-    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> payload;
     bool good = false;
     if (!ec && size >= kHeaderBytes) {
+        // The header first, then the payload straight into its own buffer: entries can be large.
         std::ifstream in(file, std::ios::binary);
-        bytes.resize(size);
-        good = in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)).good();
-    }
-    if (good) {
-        const std::uint64_t length = GetU64(bytes.data() + 16);
-        good = std::memcmp(bytes.data(), kMagic.data(), kMagic.size()) == 0 && GetU64(bytes.data() + 8) == key.value() &&
-               length == size - kHeaderBytes &&
-               XXH3_64bits(bytes.data() + kHeaderBytes, length) == GetU64(bytes.data() + 24);
+        std::uint8_t header[kHeaderBytes];
+        if (in.read(reinterpret_cast<char*>(header), kHeaderBytes)) {
+            const std::uint64_t length = GetU64(header + 16);
+            if (std::memcmp(header, kMagic.data(), kMagic.size()) == 0 && GetU64(header + 8) == key.value() &&
+                length == size - kHeaderBytes) {
+                payload.resize(length);
+                good = in.read(reinterpret_cast<char*>(payload.data()), static_cast<std::streamsize>(length)).good() &&
+                       XXH3_64bits(payload.data(), payload.size()) == GetU64(header + 24);
+            }
+        }
     }
     if (!good) {
         Log::Info("prepared-asset cache: " + file.filename().string() + " is broken; rebuilding it");
@@ -196,8 +199,7 @@ std::optional<std::vector<std::uint8_t>> PreparedCache::Read(const Key& key) {
         return std::nullopt;
     }
     fs::last_write_time(file, fs::file_time_type::clock::now(), ec);  // most recently used
-    bytes.erase(bytes.begin(), bytes.begin() + kHeaderBytes);
-    return bytes;
+    return payload;
 }
 
 void PreparedCache::Write(const Key& key, std::span<const std::uint8_t> payload) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/AssetDatabase.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/LoadContext.h"
 
 namespace engine {
 

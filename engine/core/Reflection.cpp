@@ -7,6 +7,7 @@
 #include "engine/core/BoundEvent.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/LoadContext.h"
 
 namespace engine {
 
@@ -110,7 +111,7 @@ std::string LoadContext::Path() const { return _path; }
 
 LoadContext::Enter::Enter(LoadContext& ctx, std::string_view key) : _ctx(ctx), _size(ctx._path.size()) {
     ctx._path += '.';
-    ctx._path += key;
+    ctx._path += ShownInput(key);  // keys come from the file
 }
 
 LoadContext::Enter::Enter(LoadContext& ctx, size_t index) : _ctx(ctx), _size(ctx._path.size()) {
@@ -144,9 +145,10 @@ void LoadContext::ResolveReferences(size_t mark, const ReferenceScope* inScope) 
         file = p.file;
         _path = p.jsonPath;
         const ReferenceScope* in = inScope ? inScope : p.scope;
-        GameObject* target = in ? in->Find(p.objectPath) : nullptr;
+        std::string why = "no scope";
+        GameObject* target = in ? in->Find(p.objectPath, why) : nullptr;
         if (!target) {
-            Error("dangling reference: no object at '" + ShownInput(p.objectPath) + "'");
+            Error("dangling reference: " + why);
             continue;
         }
         p.resolve(*target, *this);
@@ -271,7 +273,7 @@ bool ReadEnumValue(const Json& v, std::type_index type, int& out, LoadContext& c
     }
     std::string known;
     for (const auto& [n, val] : info->values) known += (known.empty() ? "" : ", ") + n;
-    ctx.Error("unknown " + info->name + " value '" + name + "' (one of: " + known + ")");
+    ctx.Error("unknown " + info->name + " value '" + ShownInput(name) + "' (one of: " + known + ")");
     return false;
 }
 
@@ -282,7 +284,7 @@ bool ParseReference(const Json& v, std::string& objectPath, std::string& compone
     }
     for (const auto& [key, value] : v.items()) {
         if (key != "ref" && key != "component") {
-            ctx.Error("unknown key '" + key + "' in a reference");
+            ctx.Error("unknown key '" + ShownInput(key) + "' in a reference");
             return false;
         }
     }
@@ -295,6 +297,51 @@ bool ParseReference(const Json& v, std::string& objectPath, std::string& compone
         componentName = v["component"].get<std::string>();
     }
     return true;
+}
+
+bool ReadReference(const Json& v, std::type_index cppType, bool toObject, std::function<bool(Object&)> set,
+                   LoadContext& ctx) {
+    if (v.is_null()) return true;
+    std::string path, componentName;
+    if (!ParseReference(v, path, componentName, ctx)) return false;
+    ctx.AddReference(std::move(path), [cppType, toObject, componentName, set = std::move(set)](GameObject& target,
+                                                                                           LoadContext& c) {
+        if (toObject) {
+            if (!componentName.empty()) c.Error("a reference to an object takes no \"component\"");
+            set(target);
+            return;
+        }
+        const TypeInfo* wanted = nullptr;
+        if (!componentName.empty()) {
+            wanted = Registry::Get().Find(componentName);
+            if (!wanted) {
+                c.Error("unknown component type '" + ShownInput(componentName) + "'");
+                return;
+            }
+        }
+        Object* found = FindComponentForReference(target, wanted, cppType, c);
+        if (found && !set(*found)) c.Error("component '" + ShownInput(componentName) + "' is not of the field's type");
+    });
+    return true;
+}
+
+bool ReadList(const Json& v, void* out, void (*resize)(void*, size_t),
+              bool (*item)(const Json&, void*, size_t, LoadContext&), LoadContext& ctx) {
+    if (!v.is_array()) {
+        ctx.Error("expected a list, found " + JsonTypeName(v));
+        return false;
+    }
+    resize(out, v.size());
+    bool ok = true;
+    for (size_t i = 0; i < v.size(); ++i) {
+        LoadContext::Enter at(ctx, i);
+        ok = item(v[i], out, i, ctx) && ok;
+    }
+    return ok;
+}
+
+bool ReadFieldValue(const Json& v, void* slot, bool (*read)(const Json&, void*, LoadContext&), LoadContext& ctx) {
+    return ctx.ReadField(slot, [&] { return read(v, slot, ctx); });
 }
 
 Object* FindComponentForReference(GameObject& target, const TypeInfo* wanted, std::type_index cppType,
@@ -313,18 +360,25 @@ Object* FindComponentForReference(GameObject& target, const TypeInfo* wanted, st
     return nullptr;
 }
 
-Object* LoadAssetForField(const Json& v, std::type_index type, LoadContext& ctx) {
+bool LoadAssetForField(const Json& v, std::type_index type, Object*& out, LoadContext& ctx) {
+    out = nullptr;
+    if (v.is_null()) return true;
     if (!v.is_string()) {
         ctx.Error("expected an asset path, found " + JsonTypeName(v));
-        return nullptr;
+        return false;
     }
     std::string error;
-    Object* asset = ctx.assets.Load(type, v.get<std::string>(), error);
-    if (!asset) ctx.Error(error);
-    return asset;
+    out = ctx.assets.Load(type, v.get<std::string>(), error);
+    if (!out) ctx.Error(error);
+    return out != nullptr;
 }
 
-bool ReadStructFields(const Json& v, void* instance, const TypeInfo& type, LoadContext& ctx) {
+bool ReadStructFields(const Json& v, void* instance, const TypeInfo* registered, LoadContext& ctx) {
+    if (!registered) {
+        ctx.Error("field type is not registered");
+        return false;
+    }
+    const TypeInfo& type = *registered;
     if (!v.is_object()) {
         ctx.Error("expected an object of " + type.name + " fields, found " + JsonTypeName(v));
         return false;
@@ -334,7 +388,7 @@ bool ReadStructFields(const Json& v, void* instance, const TypeInfo& type, LoadC
         LoadContext::Enter at(ctx, key);
         const FieldInfo* field = type.FindField(key);
         if (!field) {
-            ctx.Error("unknown field '" + key + "' of " + type.name);
+            ctx.Error("unknown field '" + ShownInput(key) + "' of " + type.name);
             ok = false;
             continue;
         }
@@ -374,7 +428,7 @@ bool ReadPersistentCalls(const Json& v, std::vector<PersistentCall>& out, std::t
         bool keysOk = true;
         for (const auto& [key, value] : call.items())
             if (key != "target" && key != "component" && key != "method" && key != "arg") {
-                ctx.Error("unknown key '" + key + "' in a call");
+                ctx.Error("unknown key '" + ShownInput(key) + "' in a call");
                 keysOk = false;
             }
         if (!keysOk) { ok = false; continue; }
@@ -389,14 +443,14 @@ bool ReadPersistentCalls(const Json& v, std::vector<PersistentCall>& out, std::t
             call.contains("component") ? call["component"].get<std::string>() : std::string("GameObject");
         const TypeInfo* type = Registry::Get().Find(componentName);
         if (!type) {
-            ctx.Error("unknown component type '" + componentName + "'");
+            ctx.Error("unknown component type '" + ShownInput(componentName) + "'");
             ok = false;
             continue;
         }
         const std::string methodName = call["method"].get<std::string>();
         const MethodInfo* method = type->FindMethod(methodName);
         if (!method) {
-            ctx.Error("unknown method '" + methodName + "' on " + type->name);
+            ctx.Error("unknown method '" + ShownInput(methodName) + "' on " + type->name);
             ok = false;
             continue;
         }

@@ -11,13 +11,19 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/JsonRead.h"
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
+// What a behaviour needs to declare and register itself: types, fields, methods, enums. The
+// reading of files (the load context and the JSON itself) lives in LoadContext.h, for the loader.
+
 namespace engine {
 
+using Json = nlohmann::json;
 class Component;
+class GameObject;
 class LoadContext;
 template <class T>
 class TypeBuilder;
@@ -90,105 +96,12 @@ private:
     std::unordered_map<std::string, EnumInfo*> _enumsByName;
 };
 
-// ---------------------------------------------------------------------------------------------
-// Load context: where in which file we are, the errors so far, the references still to resolve.
-
+// One problem of a file: "file: $.json.path: message".
 struct LoadError {
     std::string file;
     std::string path;  // JSON path, e.g. $.objects[2].components[0]._hp
     std::string message;
     std::string ToString() const;
-};
-
-class GameObject;
-class AssetDatabase;
-class Project;
-
-// Resolves object paths of one file instance (a scene, or one copy of a template).
-class ReferenceScope {
-public:
-    virtual ~ReferenceScope() = default;
-    virtual GameObject* Find(std::string_view path) const = 0;
-};
-
-class LoadContext {
-public:
-    explicit LoadContext(AssetDatabase& database) : assets(database) {}
-
-    // What one load (a scene, or one copy of a template) may expand to, templates included.
-    static constexpr size_t kMaxObjects = 20000;
-    static constexpr int kMaxObjectDepth = 100;
-
-    AssetDatabase& assets;
-    const Project* project = nullptr;  // layer names; none: only layer numbers are accepted
-    std::string file;
-    const ReferenceScope* scope = nullptr;
-    std::vector<LoadError> errors;
-    std::vector<std::string> prefabStack;  // templates being copied, to catch cycles
-    size_t objectCount = 0;                // objects built so far
-    int objectDepth = 0;                   // of the object being built
-    bool tooManyObjects = false;           // each limit is reported once
-    bool tooDeep = false;
-
-    void Error(std::string message);
-    bool Ok() const { return errors.empty(); }
-    std::string Path() const;
-    // Starts a new document (a template file); returns the old JSON path to restore later.
-    std::string SwapPath(std::string path) { std::swap(path, _path); return path; }
-
-    // RAII: enters a key or an index of the JSON path.
-    class Enter {
-    public:
-        Enter(LoadContext& ctx, std::string_view key);
-        Enter(LoadContext& ctx, size_t index);
-        ~Enter();
-        Enter(const Enter&) = delete;
-        Enter& operator=(const Enter&) = delete;
-    private:
-        LoadContext& _ctx;
-        size_t _size;
-    };
-
-    // A reference to resolve once every object of the file exists. It writes into the field
-    // being read when it was added (see ReadField), and into nothing else.
-    using Resolver = std::function<void(GameObject& target, LoadContext& ctx)>;
-    void AddReference(std::string objectPath, Resolver resolve);
-    // Resolves the references added since mark (all by default), in the scope each was added in
-    // or in `scope` when given; errors land in `errors`.
-    void ResolveReferences(size_t mark = 0, const ReferenceScope* inScope = nullptr);
-    size_t ReferenceMark() const { return _pending.size(); }
-    // Forgets the references added since mark, unresolved (their objects are gone).
-    void DropReferences(size_t mark);
-
-    // Reads one field of a component or struct. A field read a second time (two overrides of
-    // the same list) first forgets what its old value left pending: the old storage is gone.
-    template <class F>
-    bool ReadField(const void* field, F&& read) {
-        if (_field) return read();  // a field inside a field: the outer one owns the references
-        ForgetReferencesOf(field);
-        _field = field;
-        struct Reset {
-            const void*& f;
-            ~Reset() { f = nullptr; }
-        } reset{_field};
-        return read();
-    }
-    // Fixed arguments of calls live in a temporary: a reference there would dangle.
-    bool refuseReferences = false;
-
-private:
-    struct Pending {
-        std::string file;
-        std::string jsonPath;
-        const ReferenceScope* scope;
-        const void* field;
-        std::string objectPath;
-        Resolver resolve;
-    };
-    void ForgetReferencesOf(const void* field);
-    std::string _path = "$";
-    std::vector<Pending> _pending;
-    const void* _field = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -248,98 +161,80 @@ struct FieldIO<E, std::enable_if_t<std::is_enum_v<E>>> {
     }
 };
 
+// A JSON list, read item by item: `resize` makes room for n items (dropping the old ones), `item`
+// reads the i-th into its place.
+bool ReadList(const Json& v, void* out, void (*resize)(void* out, size_t count),
+              bool (*item)(const Json& value, void* out, size_t index, LoadContext& ctx), LoadContext& ctx);
+
 template <class T>
 struct FieldIO<std::vector<T>> {
     static constexpr const char* name = "list";
     static bool Read(const Json& v, std::vector<T>& out, LoadContext& ctx) {
-        if (!v.is_array()) {
-            ctx.Error("expected a list, found " + JsonTypeName(v));
-            return false;
-        }
-        out.clear();
-        out.reserve(v.size());
-        bool ok = true;
-        for (size_t i = 0; i < v.size(); ++i) {
-            LoadContext::Enter at(ctx, i);
-            out.emplace_back();
-            ok = FieldIO<T>::Read(v[i], out.back(), ctx) && ok;
-        }
-        return ok;
+        return ReadList(
+            v, &out,
+            [](void* list, size_t count) {
+                auto& items = *static_cast<std::vector<T>*>(list);
+                items.clear();
+                items.resize(count);
+            },
+            [](const Json& value, void* list, size_t index, LoadContext& c) {
+                return FieldIO<T>::Read(value, (*static_cast<std::vector<T>*>(list))[index], c);
+            },
+            ctx);
     }
 };
 
-// Looks up a component of the given reflected type (or any, for GameObject) on a resolved object.
-Object* FindComponentForReference(GameObject& target, const TypeInfo* wanted, std::type_index cppType,
-                                  LoadContext& ctx);
-bool ParseReference(const Json& v, std::string& objectPath, std::string& componentName, LoadContext& ctx);
+// {"ref": "Path/To/Object"} or {"ref": "...", "component": "TypeName"}; null for none. Once the
+// object exists, `set` is given it (or the component found on it of `cppType`) and returns false
+// when it is not of the field's type.
+bool ReadReference(const Json& v, std::type_index cppType, bool toObject, std::function<bool(Object&)> set,
+                   LoadContext& ctx);
 
-// {"ref": "Path/To/Object"} or {"ref": "...", "component": "TypeName"}; null for none.
 template <class T>
 struct FieldIO<Ref<T>> {
     static constexpr const char* name = "reference";
     static bool Read(const Json& v, Ref<T>& out, LoadContext& ctx) {
         out.Reset();
-        if (v.is_null()) return true;
-        std::string path, componentName;
-        if (!ParseReference(v, path, componentName, ctx)) return false;
-        ctx.AddReference(path, [&out, componentName](GameObject& target, LoadContext& c) {
-            if constexpr (std::is_same_v<T, GameObject>) {
-                if (!componentName.empty()) c.Error("a reference to an object takes no \"component\"");
-                out.Reset(&target);
-            } else {
-                const TypeInfo* wanted = nullptr;
-                if (!componentName.empty()) {
-                    wanted = Registry::Get().Find(componentName);
-                    if (!wanted) {
-                        c.Error("unknown component type '" + componentName + "'");
-                        return;
-                    }
-                }
-                Object* found = FindComponentForReference(target, wanted, typeid(T), c);
-                if (!found) return;
-                T* typed = dynamic_cast<T*>(found);
-                if (!typed) {
-                    c.Error("component '" + componentName + "' is not of the field's type");
-                    return;
-                }
-                out.Reset(typed);
-            }
-        });
-        return true;
+        return ReadReference(v, typeid(T), std::is_same_v<T, GameObject>,
+                             [&out](Object& found) {
+                                 T* typed = dynamic_cast<T*>(&found);
+                                 if (typed) out.Reset(typed);
+                                 return typed != nullptr;
+                             },
+                             ctx);
     }
 };
 
-class AssetDatabase;
-Object* LoadAssetForField(const Json& v, std::type_index type, LoadContext& ctx);
+// An asset path ("sprites/ui/lock.svg") loaded as `type` into out; null for none (true, out null).
+bool LoadAssetForField(const Json& v, std::type_index type, Object*& out, LoadContext& ctx);
 
-// An asset path string ("sprites/ui/lock.svg"); null for none.
 template <class T>
 struct FieldIO<T*, std::enable_if_t<std::is_base_of_v<Object, T>>> {
     static constexpr const char* name = "asset";
     static bool Read(const Json& v, T*& out, LoadContext& ctx) {
-        out = nullptr;
-        if (v.is_null()) return true;
-        Object* asset = LoadAssetForField(v, typeid(T), ctx);
+        Object* asset = nullptr;
+        const bool ok = LoadAssetForField(v, typeid(T), asset, ctx);
         out = dynamic_cast<T*>(asset);
-        return asset != nullptr;
+        return ok;
     }
 };
 
-// Plain structs registered with ENGINE_STRUCT: a JSON object of their fields.
-bool ReadStructFields(const Json& v, void* instance, const TypeInfo& type, LoadContext& ctx);
+// Plain structs registered with ENGINE_STRUCT: a JSON object of their fields (`type` null: an
+// unregistered type, which is an error).
+bool ReadStructFields(const Json& v, void* instance, const TypeInfo* type, LoadContext& ctx);
 
 template <class T, class>
 struct FieldIO {
     static constexpr const char* name = "struct";
     static bool Read(const Json& v, T& out, LoadContext& ctx) {
-        const TypeInfo* type = Registry::Get().Find(typeid(T));
-        if (!type) {
-            ctx.Error("field type is not registered");
-            return false;
-        }
-        return ReadStructFields(v, &out, *type, ctx);
+        return ReadStructFields(v, &out, Registry::Get().Find(typeid(T)), ctx);
     }
 };
+
+// Reads one field of a component or struct with `read`. A field read a second time (two overrides
+// of one list) first forgets the references its old value left pending.
+bool ReadFieldValue(const Json& v, void* slot, bool (*read)(const Json& value, void* slot, LoadContext& ctx),
+                    LoadContext& ctx);
 
 // ---------------------------------------------------------------------------------------------
 // Registration.
@@ -353,8 +248,11 @@ public:
     TypeBuilder& Field(const char* fieldName, F T::*member) {
         _info.fields.push_back({fieldName, FieldIO<F>::name,
                                 [member](void* instance, const Json& v, LoadContext& ctx) {
-                                    F& slot = static_cast<T*>(instance)->*member;
-                                    return ctx.ReadField(&slot, [&] { return FieldIO<F>::Read(v, slot, ctx); });
+                                    return ReadFieldValue(v, &(static_cast<T*>(instance)->*member),
+                                                          [](const Json& value, void* slot, LoadContext& c) {
+                                                              return FieldIO<F>::Read(value, *static_cast<F*>(slot), c);
+                                                          },
+                                                          ctx);
                                 }});
         return *this;
     }

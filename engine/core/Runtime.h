@@ -120,8 +120,8 @@ public:
     size_t LiveBehaviourCount() const;
     size_t RoutineCount() const;
     bool SceneSwitchPending() const { return _pendingScene.has_value(); }
-    // The scene asked for by LoadScene this frame, if any.
-    const std::optional<std::string>& pendingScene() const { return _pendingScene; }
+    // The scene LoadScene asked for, to be switched to at the end of this frame; empty when none.
+    std::string_view PendingSceneName() const { return _pendingScene ? std::string_view(*_pendingScene) : std::string_view(); }
 
 private:
     friend class GameObject;

@@ -13,10 +13,40 @@ namespace {
 
 constexpr size_t kMaxTemplateDepth = 16;
 
+// Walks a path one name at a time from `level`. A name that two siblings carry is ambiguous even
+// when the first of them would do: which one the file meant is not known.
+GameObject* FindOne(const std::vector<Transform*>& level, std::string_view path, std::string_view full,
+                    std::string& why) {
+    const size_t slash = path.find('/');
+    const std::string_view head = path.substr(0, slash);
+    GameObject* found = nullptr;
+    int count = 0;
+    for (Transform* t : level)
+        if (t->gameObject().name() == head) {
+            if (!found) found = &t->gameObject();
+            ++count;
+        }
+    if (count == 0) {
+        why = "no object at '" + ShownInput(full) + "'";
+        return nullptr;
+    }
+    if (count > 1) {
+        why = "'" + ShownInput(full) + "' is ambiguous: " + std::to_string(count) + " objects there are named '" +
+              ShownInput(head) + "'";
+        return nullptr;
+    }
+    if (slash == std::string_view::npos) return found;
+    return FindOne(found->transform().children(), path.substr(slash + 1), full, why);
+}
+
 class SceneScope final : public ReferenceScope {
 public:
     explicit SceneScope(const Scene& scene) : _scene(scene) {}
-    GameObject* Find(std::string_view path) const override { return _scene.Find(path); }
+    GameObject* Find(std::string_view path, std::string& why) const override {
+        std::vector<Transform*> roots;
+        for (const auto& root : _scene.roots()) roots.push_back(&root->transform());
+        return FindOne(roots, path, path, why);
+    }
 private:
     const Scene& _scene;
 };
@@ -24,7 +54,10 @@ private:
 class TemplateScope final : public ReferenceScope {
 public:
     explicit TemplateScope(GameObject& root) : _root(root) {}
-    GameObject* Find(std::string_view path) const override { return _root.FindChild(path); }
+    GameObject* Find(std::string_view path, std::string& why) const override {
+        if (path.empty() || path == ".") return &_root;
+        return FindOne(_root.transform().children(), path, path, why);
+    }
 private:
     GameObject& _root;
 };
@@ -128,7 +161,7 @@ bool SceneLoader::ReadObjectHeader(const Json& obj, GameObject& go, LoadContext&
                                       : std::vector<const char*>(std::begin(plainKeys), std::end(plainKeys));
         if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; })) {
             LoadContext::Enter at(ctx, key);
-            ctx.Error("unknown object key '" + key + "'");
+            ctx.Error("unknown object key '" + ShownInput(key) + "'");
             ok = false;
         }
     }
@@ -180,13 +213,13 @@ bool SceneLoader::ReadFields(const Json& fields, Component& component, LoadConte
         const TypeInfo* declaring = nullptr;
         const FieldInfo* field = type->FindField(key, &declaring);
         if (!field) {
-            ctx.Error("unknown field '" + key + "' of " + type->name);
+            ctx.Error("unknown field '" + ShownInput(key) + "' of " + type->name);
             ok = false;
             continue;
         }
         void* instance = declaring->castFromObject ? declaring->castFromObject(&component) : nullptr;
         if (!instance) {
-            ctx.Error("field '" + key + "' cannot be set on " + type->name);
+            ctx.Error("field '" + ShownInput(key) + "' cannot be set on " + type->name);
             ok = false;
             continue;
         }
@@ -211,7 +244,7 @@ void SceneLoader::ReadComponents(const Json& list, GameObject& go, LoadContext& 
         const std::string typeName = c["type"].get<std::string>();
         const TypeInfo* type = Registry::Get().Find(typeName);
         if (!type || !type->isComponent) {
-            ctx.Error("unknown component type '" + typeName + "'");
+            ctx.Error("unknown component type '" + ShownInput(typeName) + "'");
             continue;
         }
         if (!type->create) {
@@ -269,9 +302,25 @@ std::unique_ptr<GameObject> SceneLoader::BuildObject(const Json& obj, LoadContex
 }
 
 std::unique_ptr<GameObject> SceneLoader::BuildInstance(const Json& obj, LoadContext& ctx, Scene* scene) {
-    LoadContext::Enter at(ctx, "prefab");
     std::string path;
-    if (!FieldIO<std::string>::Read(obj["prefab"], path, ctx)) return nullptr;
+    {
+        LoadContext::Enter at(ctx, "prefab");
+        if (!FieldIO<std::string>::Read(obj["prefab"], path, ctx)) return nullptr;
+    }
+    std::unique_ptr<GameObject> root = CopyTemplate(path, ctx);
+    if (!root) return nullptr;
+    root->_scene = scene;
+    // Everything below belongs to the including file, at the instance's own path.
+    ReadObjectHeader(obj, *root, ctx, true);
+    if (obj.contains("components")) ReadComponents(obj["components"], *root, ctx);
+    if (obj.contains("children")) ReadChildren(obj["children"], *root, ctx, scene);
+    if (obj.contains("overrides")) ApplyOverrides(obj["overrides"], *root, ctx);
+    GameObject::SetSceneOfSubtree(*root, scene);
+    return root;
+}
+
+std::unique_ptr<GameObject> SceneLoader::CopyTemplate(const std::string& path, LoadContext& ctx) {
+    LoadContext::Enter at(ctx, "prefab");
     if (std::find(ctx.prefabStack.begin(), ctx.prefabStack.end(), path) != ctx.prefabStack.end()) {
         ctx.Error("template cycle: '" + ShownInput(path) + "' contains itself");
         return nullptr;
@@ -302,14 +351,6 @@ std::unique_ptr<GameObject> SceneLoader::BuildInstance(const Json& obj, LoadCont
         ctx.prefabStack.push_back(path);
         root = BuildPrefab(*doc, ctx);  // resolves its own references in its own scope
     }
-    if (!root) return nullptr;
-    root->_scene = scene;
-    // Everything below belongs to the including file.
-    ReadObjectHeader(obj, *root, ctx, true);
-    if (obj.contains("components")) ReadComponents(obj["components"], *root, ctx);
-    if (obj.contains("children")) ReadChildren(obj["children"], *root, ctx, scene);
-    if (obj.contains("overrides")) ApplyOverrides(obj["overrides"], *root, ctx);
-    GameObject::SetSceneOfSubtree(*root, scene);
     return root;
 }
 
@@ -328,7 +369,7 @@ void SceneLoader::ApplyOverrides(const Json& list, GameObject& root, LoadContext
         }
         GameObject* target = root.FindChild(o["path"].get<std::string>());
         if (!target) {
-            ctx.Error("override path '" + o["path"].get<std::string>() + "' is not in the template");
+            ctx.Error("override path '" + ShownInput(o["path"].get<std::string>()) + "' is not in the template");
             continue;
         }
         for (const auto& [key, value] : o.items()) {
@@ -336,7 +377,7 @@ void SceneLoader::ApplyOverrides(const Json& list, GameObject& root, LoadContext
                                                "rotation", "scale"};
             if (std::none_of(std::begin(keys), std::end(keys), [&](const char* k) { return key == k; })) {
                 LoadContext::Enter keyAt(ctx, key);
-                ctx.Error("unknown override key '" + key + "'");
+                ctx.Error("unknown override key '" + ShownInput(key) + "'");
             }
         }
         if (o.contains("active")) {
@@ -354,14 +395,14 @@ void SceneLoader::ApplyOverrides(const Json& list, GameObject& root, LoadContext
             const std::string typeName = o["component"].get<std::string>();
             const TypeInfo* type = Registry::Get().Find(typeName);
             if (!type) {
-                ctx.Error("unknown component type '" + typeName + "'");
+                ctx.Error("unknown component type '" + ShownInput(typeName) + "'");
                 continue;
             }
             Component* component = nullptr;
             for (const auto& c : target->components())
                 if (c->Type() && c->Type()->IsA(*type)) { component = c.get(); break; }
             if (!component) {
-                ctx.Error("object '" + target->Path() + "' has no " + typeName + " to override");
+                ctx.Error("object '" + target->Path() + "' has no " + ShownInput(typeName) + " to override");
                 continue;
             }
             if (!o["fields"].is_object()) {

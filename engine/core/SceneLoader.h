@@ -5,7 +5,7 @@
 
 #include "engine/core/AssetDatabase.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Reflection.h"
+#include "engine/core/LoadContext.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
@@ -24,6 +24,7 @@ private:
     static std::unique_ptr<GameObject> BuildPrefabFrom(const Json& doc, LoadContext& ctx, size_t mark);
     static std::unique_ptr<GameObject> BuildObject(const Json& obj, LoadContext& ctx, Scene* scene);
     static std::unique_ptr<GameObject> BuildInstance(const Json& obj, LoadContext& ctx, Scene* scene);
+    static std::unique_ptr<GameObject> CopyTemplate(const std::string& path, LoadContext& ctx);
     static bool ReadObjectHeader(const Json& obj, GameObject& go, LoadContext& ctx, bool isInstance);
     static void ReadComponents(const Json& list, GameObject& go, LoadContext& ctx);
     static void ReadChildren(const Json& list, GameObject& go, LoadContext& ctx, Scene* scene);

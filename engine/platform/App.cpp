@@ -59,7 +59,12 @@ void App::SetPaused(bool paused) {
 void App::HandleKey(const SDL_Event& event) {
     if (event.key.repeat) return;
     if (event.key.keysym.scancode == SDL_SCANCODE_F11 && _window) _window->ToggleFullscreen();
-    if (event.key.keysym.scancode == SDL_SCANCODE_F12 && _renderer) _renderer->RequestScreenshot(Screenshots::NewPath());
+    if (event.key.keysym.scancode == SDL_SCANCODE_F12 && _renderer) {
+        const std::filesystem::path file = Screenshots::NewPath();
+        _renderer->RequestScreenshot(file, [this, file](bool saved) {
+            if (_screenshotListener) _screenshotListener(saved, file);
+        });
+    }
 }
 
 void App::HandleEvent(const SDL_Event& event) {

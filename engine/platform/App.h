@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -33,6 +34,9 @@ public:
     void SetWindow(Window* window) { _window = window; }
     // F12 saves a screenshot of the next frame to the pictures folder.
     void SetRenderer(Renderer2D* renderer) { _renderer = renderer; }
+    // Told where each F12 screenshot went, once it is written (or could not be).
+    using ScreenshotListener = std::function<void(bool saved, const std::filesystem::path& file)>;
+    void SetScreenshotListener(ScreenshotListener listener) { _screenshotListener = std::move(listener); }
 
     // Drains SDL's queue through HandleEvent.
     void PumpEvents();
@@ -65,6 +69,7 @@ private:
     FrameClock _clock;
     Window* _window = nullptr;
     Renderer2D* _renderer = nullptr;
+    ScreenshotListener _screenshotListener;
     std::vector<Listener> _listeners;
     std::vector<Listener> _addedWhileDispatching;
     bool _dispatching = false;

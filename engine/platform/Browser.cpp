@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include <unistd.h>
 
 #include "engine/core/Log.h"
 
@@ -72,6 +77,24 @@ std::string Printable(std::string_view url) {
     return out;
 }
 
+// Whether an executable of that name is in one of the PATH's folders.
+[[maybe_unused]] bool OnPath(std::string_view program) {
+    const char* path = std::getenv("PATH");
+    if (!path) return false;
+    std::string_view rest(path);
+    while (!rest.empty()) {
+        const size_t colon = rest.find(':');
+        const std::string_view dir = rest.substr(0, colon);
+        if (!dir.empty()) {
+            const std::string file = std::string(dir) + "/" + std::string(program);
+            if (::access(file.c_str(), X_OK) == 0) return true;
+        }
+        if (colon == std::string_view::npos) break;
+        rest.remove_prefix(colon + 1);
+    }
+    return false;
+}
+
 }  // namespace
 
 bool Browser::IsOpenable(std::string_view url) {
@@ -99,6 +122,14 @@ bool Browser::OpenURL(std::string_view url) {
     }
     const std::string address(url);
     if (const Opener& opener = CurrentOpener()) return opener(address);
+#if defined(__unix__) && !defined(__APPLE__) && !defined(__ANDROID__)
+    // SDL hands the address to xdg-open in a child process and reports success whether or not it
+    // could be started: without it there is no browser to open.
+    if (!OnPath("xdg-open")) {
+        Log::Warning("cannot open " + address + ": no xdg-open on the PATH to start a browser with");
+        return false;
+    }
+#endif
     if (SDL_OpenURL(address.c_str()) != 0) {
         Log::Warning("cannot open " + address + ": " + SDL_GetError());
         return false;

@@ -52,6 +52,14 @@ std::filesystem::path Screenshots::PicturesFolder(const Environment& environment
     if (auto xdg = env("XDG_PICTURES_DIR"); xdg && IsFolder(*xdg)) return *xdg;
     if (auto dirs = FromUserDirs(env, home); dirs && IsFolder(*dirs)) return *dirs;
     if (!home.empty() && IsFolder(std::filesystem::path(home) / "Pictures")) return std::filesystem::path(home) / "Pictures";
+    // None there yet (a fresh account): the XDG pictures folder is made, in a home that exists.
+    if (IsFolder(home)) {
+        const auto dirs = FromUserDirs(env, home);
+        const std::filesystem::path wanted = dirs ? *dirs : std::filesystem::path(home) / "Pictures";
+        std::error_code ec;
+        std::filesystem::create_directories(wanted, ec);
+        if (IsFolder(wanted)) return wanted;
+    }
     // The same folder the saved preferences live in.
     if (char* pref = SDL_GetPrefPath("SkylineSwing", "skyline-swing")) {
         std::filesystem::path folder = std::filesystem::path(pref) / "screenshots";

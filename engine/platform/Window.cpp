@@ -9,8 +9,6 @@
 
 namespace engine {
 namespace {
-constexpr int kMinSide = 160;
-constexpr int kMaxSide = 16384;
 }  // namespace
 
 bool WindowSettings::ParseSize(std::string_view text, int& width, int& height) {
@@ -32,19 +30,39 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
         error = std::string("cannot start SDL video: ") + SDL_GetError();
         return nullptr;
     }
+    // A place remembered on a display that is gone: centred on the first one instead.
+    std::optional<int> x = settings.x, y = settings.y;
+    if (x && y) {
+        const SDL_Rect wanted{*x, *y, settings.width, settings.height};
+        bool visible = false;
+        for (int d = 0; d < SDL_GetNumVideoDisplays() && !visible; ++d) {
+            SDL_Rect bounds, overlap;
+            visible = SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_IntersectRect(&wanted, &bounds, &overlap) &&
+                      overlap.w >= 64 && overlap.h >= 64;
+        }
+        if (!visible) x = y = std::nullopt;
+    }
     Uint32 flags = SDL_WINDOW_SHOWN;
     if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (settings.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     std::unique_ptr<Window> window(new Window());
-    window->_window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                       settings.width, settings.height, flags);
+    window->_window = SDL_CreateWindow(settings.title.c_str(), x.value_or(SDL_WINDOWPOS_CENTERED),
+                                       y.value_or(SDL_WINDOWPOS_CENTERED), settings.width, settings.height, flags);
     if (!window->_window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    SDL_SetWindowMinimumSize(window->_window, kMinSide, kMinSide);
+    SDL_SetWindowMinimumSize(window->_window, WindowSettings::kMinSide, WindowSettings::kMinSide);
+    window->_fullscreen = settings.fullscreen;
+    window->_windowed = {x.value_or(0), y.value_or(0), settings.width, settings.height};
+    if (!x || !y) {
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(window->_window, &x, &y);
+        window->_windowed.x = x;
+        window->_windowed.y = y;
+    }
     window->_backend = SdlRenderBackend::CreateForWindow(window->_window, settings.vsync, error);
     if (!window->_backend) return nullptr;  // the destructor closes the window
     return window;
@@ -58,11 +76,28 @@ Window::~Window() {
     }
 }
 
-bool Window::fullscreen() const { return (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+Window::Placement Window::CurrentPlacement() const {
+    Placement p;
+    SDL_GetWindowPosition(_window, &p.x, &p.y);
+    SDL_GetWindowSize(_window, &p.width, &p.height);
+    return p;
+}
+
+Window::Placement Window::windowedPlacement() const { return _fullscreen ? _windowed : CurrentPlacement(); }
 
 void Window::SetFullscreen(bool fullscreen) {
-    if (SDL_SetWindowFullscreen(_window, fullscreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u) != 0)
+    if (fullscreen == _fullscreen) return;
+    if (fullscreen) _windowed = CurrentPlacement();
+    if (SDL_SetWindowFullscreen(_window, fullscreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u) != 0) {
         Log::Warning(std::string("cannot change fullscreen: ") + SDL_GetError());
+        return;
+    }
+    _fullscreen = fullscreen;
+    if (fullscreen) return;
+    // Without a window manager nobody gives the window its old size back.
+    if (_windowed.width >= WindowSettings::kMinSide && _windowed.height >= WindowSettings::kMinSide)
+        SDL_SetWindowSize(_window, _windowed.width, _windowed.height);
+    SDL_SetWindowPosition(_window, _windowed.x, _windowed.y);
 }
 
 int Window::width() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,11 +21,16 @@ struct WindowSettings {
     int height = 720;
     // Desktop fullscreen (the screen's own mode, no mode switch).
     bool fullscreen = false;
+    // Where the window goes, in screen points; centred when not given.
+    std::optional<int> x;
+    std::optional<int> y;
     bool resizable = true;
     bool highDpi = true;
     bool vsync = true;
 
-    // "1280x720" (also "1280X720"); false for anything else or sizes outside 160..16384.
+    static constexpr int kMinSide = 160;
+    static constexpr int kMaxSide = 16384;
+    // "1280x720" (also "1280X720"); false for anything else or sides outside kMinSide..kMaxSide.
     static bool ParseSize(std::string_view text, int& width, int& height);
 };
 
@@ -40,10 +46,18 @@ public:
     SDL_Window* sdlWindow() const { return _window; }
     SdlRenderBackend& backend() const { return *_backend; }
 
-    bool fullscreen() const;
+    // What was last asked for: without a window manager SDL's own flag does not always follow.
+    bool fullscreen() const { return _fullscreen; }
+    // Leaving full screen puts the window back where and as big as it was before.
     void SetFullscreen(bool fullscreen);
     // F11.
     void ToggleFullscreen() { SetFullscreen(!fullscreen()); }
+
+    // The window's place and size when not in full screen (what is remembered between starts).
+    struct Placement {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    Placement windowedPlacement() const;
 
     // In screen points (what window and mouse events report).
     int width() const;
@@ -56,8 +70,12 @@ public:
 
 private:
     Window() = default;
+    Placement CurrentPlacement() const;
+
     SDL_Window* _window = nullptr;
     std::unique_ptr<SdlRenderBackend> _backend;
+    bool _fullscreen = false;
+    Placement _windowed;  // before full screen
 };
 
 }  // namespace engine

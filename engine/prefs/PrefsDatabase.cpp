@@ -173,9 +173,53 @@ PrefsDatabase::Inspection PrefsDatabase::Inspect() {
         result.reason = "integrity check failed: " + verdict;
         return result;
     }
+    std::string shape;
+    if (!CheckShape(shape)) return failed(_lastCode, "cannot read its tables");
+    if (!shape.empty()) {
+        // Ours by its marks but not by its table: writes would fail on every start, for ever.
+        result.content = Content::Foreign;
+        result.reason = shape;
+        return result;
+    }
     if (!LoadEntries(result)) return failed(_lastCode, "cannot read the prefs table");
     result.content = Content::Ours;
     return result;
+}
+
+// The one table, as CreateTableSql makes it: key (the primary key), kind and value. Anything
+// else in the file (another table, an index, a trigger) is not ours either.
+bool PrefsDatabase::CheckShape(std::string& problem) {
+    std::vector<std::string> objects;
+    if (!QueryColumn("SELECT type || ' ' || name FROM sqlite_schema ORDER BY name", objects)) return false;
+    if (objects.size() != 1 || objects.front() != "table prefs") {
+        problem = "its tables are not ours: it should hold only the table prefs, it holds " +
+                  std::to_string(objects.size()) + " objects";
+        for (std::size_t i = 0; i < objects.size() && i < 3; ++i) problem += (i == 0 ? " (" : ", ") + objects[i];
+        if (!objects.empty()) problem += objects.size() > 3 ? ", ...)" : ")";
+        return true;
+    }
+    std::vector<std::string> columns;
+    if (!QueryColumn("SELECT name || ':' || pk FROM pragma_table_info('prefs') ORDER BY cid", columns))
+        return false;
+    const std::vector<std::string> expected = {"key:1", "kind:0", "value:0"};
+    if (columns != expected) {
+        problem = "its prefs table has the wrong shape: it needs the columns key (the primary key), kind and value";
+        return true;
+    }
+    return true;
+}
+
+bool PrefsDatabase::QueryColumn(const char* sql, std::vector<std::string>& rows) {
+    sqlite3_stmt* statement = nullptr;
+    if (!Prepare(statement, sql)) return false;
+    int code = SQLITE_OK;
+    while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        rows.emplace_back(text ? text : "");
+    }
+    const bool ok = code == SQLITE_DONE || Fail(code);
+    sqlite3_finalize(statement);
+    return ok;
 }
 
 bool PrefsDatabase::LoadEntries(Inspection& result) {

@@ -78,6 +78,8 @@ private:
                                                       int flags, std::string& error);
 
     bool LoadEntries(Inspection& result);
+    bool CheckShape(std::string& problem);
+    bool QueryColumn(const char* sql, std::vector<std::string>& rows);
     bool QueryNumber(const char* sql, std::int64_t& number);
     bool QueryText(const char* sql, std::string& text);
     bool Exec(const char* sql);

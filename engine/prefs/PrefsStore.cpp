@@ -251,57 +251,63 @@ void PrefsStore::Set(std::string_view key, PrefsValue value) {
     // Games set the same value every frame; what is already on disk needs no second sync.
     const bool onDisk = !_unsavedAll && _unsaved.find(key) == _unsaved.end();
     if (found != _mirror.end() && onDisk && SameValue(found->second, value)) return;
-    Persist(Change::Put, key, &value);
     if (found != _mirror.end())
         found->second = value;
     else
         _mirror.emplace(std::string(key), value);
+    Changed(key);
 }
 
 void PrefsStore::DeleteKey(std::string_view key) {
-    Persist(Change::Erase, key, nullptr);
     const auto found = _mirror.find(key);
     if (found != _mirror.end()) _mirror.erase(found);
+    Changed(key);
 }
 
 void PrefsStore::DeleteAll() {
-    Persist(Change::EraseAll, {}, nullptr);
     _mirror.clear();
+    _unsavedAll = true;
+    _unsaved.clear();
+    if (_batches == 0) Flush();
 }
 
 bool PrefsStore::IsPersistent() const { return _database != nullptr; }
 const fs::path& PrefsStore::File() const { return _file; }
 
-// Writes one change, plus whatever earlier failed writes left behind, as one
-// transaction. The mirror is updated by the caller afterwards, whatever happens here.
-bool PrefsStore::Persist(Change change, std::string_view key, const PrefsValue* value) {
-    if (!_database) return false;
+PrefsStore::Batch::Batch(PrefsStore& store) : _store(store) { ++_store._batches; }
+
+PrefsStore::Batch::~Batch() {
+    if (--_store._batches == 0) _store.Flush();
+}
+
+// The mirror already holds the change; the disk catches up now, or at the end of the batch.
+void PrefsStore::Changed(std::string_view key) {
+    if (!_unsavedAll) _unsaved.emplace(key);
+    if (_batches == 0) Flush();
+}
+
+// Writes every key whose value on disk may differ from the mirror (the changes of a batch, and
+// whatever earlier failed writes left behind) as one transaction.
+bool PrefsStore::Flush() {
+    if (!_database) {
+        _unsaved.clear();
+        _unsavedAll = false;
+        return false;
+    }
+    if (!_unsavedAll && _unsaved.empty()) return true;
     if (!_database->IsStillThere()) {
         Log::Error("Prefs: save file " + Quote(_file) + " was removed or replaced while the game was running; " +
                    std::string(MemoryOnly));
         _database.reset();
-        return false;
+        return Flush();
     }
-    bool ok = _database->Begin();
-    if (change == Change::EraseAll) {
-        ok = ok && _database->EraseAll();
-    } else {
-        ok = ok && WriteUnsaved(key);
-        ok = ok && (change == Change::Put ? _database->Put(key, *value) : _database->Erase(key));
-    }
-    ok = ok && _database->Commit();
+    const bool ok = _database->Begin() && WriteUnsaved() && _database->Commit();
     if (!ok) {
         _database->Rollback();
         if (!_writeFailing)
             Log::Error("Prefs: cannot write save file " + Quote(_file) + " (" + _database->LastError() +
                        "); the game goes on and the change is saved with the next write that succeeds");
         _writeFailing = true;
-        if (change == Change::EraseAll) {
-            _unsavedAll = true;
-            _unsaved.clear();
-        } else if (!_unsavedAll) {
-            _unsaved.emplace(key);
-        }
         return false;
     }
     if (_writeFailing) Log::Info("Prefs: save file " + Quote(_file) + " is written again");
@@ -311,16 +317,14 @@ bool PrefsStore::Persist(Change change, std::string_view key, const PrefsValue* 
     return true;
 }
 
-// Brings the disk back in line with the mirror for keys whose last write failed.
-bool PrefsStore::WriteUnsaved(std::string_view skipKey) {
+bool PrefsStore::WriteUnsaved() {
     if (_unsavedAll) {
         if (!_database->EraseAll()) return false;
         for (const auto& [key, value] : _mirror)
-            if (key != skipKey && !_database->Put(key, value)) return false;
+            if (!_database->Put(key, value)) return false;
         return true;
     }
     for (const std::string& key : _unsaved) {
-        if (key == skipKey) continue;
         const auto found = _mirror.find(key);
         const bool ok = found != _mirror.end() ? _database->Put(key, found->second) : _database->Erase(key);
         if (!ok) return false;

@@ -45,6 +45,19 @@ public:
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
+    // Changes made while a Batch lives reach the disk together, in one transaction, when the
+    // last Batch ends: a kill in between leaves all of them or none. Reads see them at once.
+    class Batch {
+    public:
+        explicit Batch(PrefsStore& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        PrefsStore& _store;
+    };
+
     // False when play goes on in memory only: nothing more will reach the disk.
     bool IsPersistent() const;
     // The file asked for (empty for InMemory()), even when it could not be used.
@@ -58,25 +71,25 @@ private:
     using Mirror = std::unordered_map<std::string, PrefsValue, KeyHash, std::equal_to<>>;
     using KeySet = std::unordered_set<std::string, KeyHash, std::equal_to<>>;
 
-    enum class Change { Put, Erase, EraseAll };
-
     explicit PrefsStore(std::filesystem::path file);
 
     std::string Attach();
     std::string AttachOnce(bool& broken);
     bool ReadAsItLies();
     void Set(std::string_view key, PrefsValue value);
-    bool Persist(Change change, std::string_view key, const PrefsValue* value);
-    bool WriteUnsaved(std::string_view skipKey);
+    void Changed(std::string_view key);
+    bool Flush();
+    bool WriteUnsaved();
 
     std::filesystem::path _file;
     Mirror _mirror;
     std::unique_ptr<PrefsDatabase> _database;  // null: in memory only
-    // Keys whose value on disk may differ from the mirror after a failed write;
-    // they ride along with the next write that gets through.
+    // Keys whose value on disk may differ from the mirror (held back by a batch, or left by a
+    // failed write); they ride along with the next write that gets through.
     KeySet _unsaved;
-    bool _unsavedAll = false;  // a DeleteAll did not reach the disk: rewrite everything
+    bool _unsavedAll = false;  // a DeleteAll is not on disk yet: rewrite everything
     bool _writeFailing = false;  // one error line per run of failed writes
+    int _batches = 0;            // open Batch scopes: writes wait, as unsaved keys, for the last one
 };
 
 }  // namespace engine

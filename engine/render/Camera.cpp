@@ -21,7 +21,10 @@ constexpr float kMinOrthographicSize = 1e-4f;
 }  // namespace
 
 ENGINE_REGISTER(Camera) {
-    t.Field("orthographicSize", &Camera::orthographicSize).Field("backgroundColor", &Camera::backgroundColor);
+    t.Field("orthographicSize", &Camera::orthographicSize)
+        .Field("backgroundColor", &Camera::backgroundColor)
+        .Field("fixedAspect", &Camera::fixedAspect)
+        .Field("barColor", &Camera::barColor);
 }
 
 Camera* Camera::main() {
@@ -52,11 +55,23 @@ float Camera::aspect() const {
 }
 
 float Camera::pixelsPerUnit() const {
-    return static_cast<float>(pixelHeight()) / (2.0f * std::max(orthographicSize, kMinOrthographicSize));
+    return ViewportIn(pixelWidth(), pixelHeight()).height / (2.0f * std::max(orthographicSize, kMinOrthographicSize));
+}
+
+Camera::Viewport Camera::ViewportIn(int pixelWidth, int pixelHeight) const {
+    const float w = static_cast<float>(pixelWidth), h = static_cast<float>(pixelHeight);
+    if (!(fixedAspect > 0.0f) || !std::isfinite(fixedAspect) || w <= 0.0f || h <= 0.0f) return {0.0f, 0.0f, w, h};
+    if (w / h > fixedAspect) {  // wider than the view: bars left and right
+        const float vw = std::round(h * fixedAspect);
+        return {std::round((w - vw) * 0.5f), 0.0f, vw, h};
+    }
+    const float vh = std::round(w / fixedAspect);  // taller: bars above and below
+    return {0.0f, std::round((h - vh) * 0.5f), w, vh};
 }
 
 Affine2D Camera::WorldToScreenMatrix(int width, int height) const {
-    const float ppu = static_cast<float>(height) / (2.0f * std::max(orthographicSize, kMinOrthographicSize));
+    const Viewport view = ViewportIn(width, height);
+    const float ppu = view.height / (2.0f * std::max(orthographicSize, kMinOrthographicSize));
     const Vector3 position = transform().position();
     const float radians = transform().rotation() * Mathf::Deg2Rad;
     const float cs = std::cos(radians), sn = std::sin(radians);
@@ -66,8 +81,8 @@ Affine2D Camera::WorldToScreenMatrix(int width, int height) const {
     m.b = ppu * sn;
     m.c = ppu * sn;
     m.d = -ppu * cs;
-    m.tx = 0.5f * static_cast<float>(width) - (m.a * position.x + m.c * position.y);
-    m.ty = 0.5f * static_cast<float>(height) - (m.b * position.x + m.d * position.y);
+    m.tx = view.x + 0.5f * view.width - (m.a * position.x + m.c * position.y);
+    m.ty = view.y + 0.5f * view.height - (m.b * position.x + m.d * position.y);
     m.z = -position.z;
     return m;
 }

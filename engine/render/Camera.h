@@ -19,6 +19,16 @@ public:
     // Half the view height, in world units.
     float orthographicSize = 5.0f;
     Color backgroundColor{0.192f, 0.302f, 0.475f, 1.0f};
+    // Width over height of the view, kept whatever the output's shape: the world is drawn into the
+    // largest centred rect of that shape, with bars of barColor around it. 0 follows the output.
+    float fixedAspect = 0.0f;
+    Color barColor{0.0f, 0.0f, 0.0f, 1.0f};
+
+    // Where the world is drawn in an output of that many pixels (x, y from the top left).
+    struct Viewport {
+        float x = 0, y = 0, width = 0, height = 0;
+    };
+    Viewport ViewportIn(int pixelWidth, int pixelHeight) const;
 
     // The first camera that is enabled on an active object; nullptr when there is none.
     static Camera* main();

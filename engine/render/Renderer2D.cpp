@@ -111,6 +111,9 @@ void Renderer2D::Render() {
     _stats = {};
     const int width = _backend.Width(), height = _backend.Height();
     if (width <= 0 || height <= 0) return;  // minimised: nothing to draw, screenshots wait
+    // Nothing would show: headless runs skip collecting and batching. Nothing the simulation
+    // reads is made here (the UI lays itself out for pointers on its own).
+    if (!_backend.DrawsPixels() && _screenshots.empty()) return;
     _textures.NextFrame(width, height);
     // A frame that lacks textures is drawn twice: the first pass only learns what is missing,
     // which is then rasterised in parallel. Frames that lack nothing are drawn once.
@@ -128,8 +131,24 @@ void Renderer2D::Render() {
 void Renderer2D::DrawFrame(int width, int height) {
     _backend.SetClip(std::nullopt);
     const Camera* camera = Camera::main();
-    _backend.Clear(camera ? camera->backgroundColor : Color::Black());
+    const Camera::Viewport view = camera ? camera->ViewportIn(width, height) : Camera::Viewport{0, 0, 0, 0};
+    const bool bars = camera && (view.width < static_cast<float>(width) || view.height < static_cast<float>(height));
+    _backend.Clear(!camera ? Color::Black() : bars ? camera->barColor : camera->backgroundColor);
+    if (bars) {
+        // The view's own background, then the world clipped to it; the overlays use the whole output.
+        const PixelRect clip{static_cast<int>(view.x), static_cast<int>(view.y), static_cast<int>(view.width),
+                             static_cast<int>(view.height)};
+        const Color c = camera->backgroundColor;
+        const Vertex2D quad[4] = {{{view.x, view.y}, c, {0, 0}},
+                                  {{view.x + view.width, view.y}, c, {1, 0}},
+                                  {{view.x + view.width, view.y + view.height}, c, {1, 1}},
+                                  {{view.x, view.y + view.height}, c, {0, 1}}};
+        static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+        _backend.DrawGeometry({}, quad, 4, kQuad, 6);
+        _backend.SetClip(clip);
+    }
     if (camera && Runtime::HasCurrent()) DrawWorld(*camera, width, height);
+    _backend.SetClip(std::nullopt);
     DrawOverlays();
 }
 

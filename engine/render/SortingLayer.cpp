@@ -1,4 +1,5 @@
 #include "engine/render/SortingLayer.h"
+#include "engine/core/LoadContext.h"
 
 namespace engine {
 namespace {
@@ -32,10 +33,10 @@ std::string SortingLayer::NameOf(int value) {
 }
 
 bool FieldIO<SortingLayer>::Read(const Json& v, SortingLayer& out, LoadContext& ctx) {
-    if (v.is_number_integer()) {
-        const auto n = v.get<long long>();
-        if (n < -kLimit || n > kLimit) {
-            ctx.Error("sorting layer number must be -1000 to 1000");
+    if (v.is_number()) {
+        long long n = 0;
+        if (std::string why = CheckInteger(v, -kLimit, kLimit, n); !why.empty()) {
+            ctx.Error("sorting layer number: " + why);
             return false;
         }
         out.value = static_cast<int>(n);
@@ -44,7 +45,7 @@ bool FieldIO<SortingLayer>::Read(const Json& v, SortingLayer& out, LoadContext& 
     if (v.is_string()) {
         int value = 0;
         if (!SortingLayer::FromName(v.get<std::string>(), value)) {
-            ctx.Error("unknown sorting layer '" + v.get<std::string>() + "' (expected Background, Default or Foreground)");
+            ctx.Error("unknown sorting layer '" + ShownInput(v.get<std::string>()) + "' (expected Background, Default or Foreground)");
             return false;
         }
         out.value = value;

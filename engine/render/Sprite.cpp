@@ -232,24 +232,25 @@ bool Sprite::Rasterize(int width, int height, std::vector<std::uint8_t>& rgba, i
     if (!CheckDeclaredSize(_svg, error)) return false;
     PreparedCache& cache = PreparedCache::Shared();
     const auto key = RasterKey(_svg, width, height);
+    // An entry is the pixels, then their width and height (at the end, so the pixels need no move).
     if (auto known = cache.Read(key); known && known->size() >= 8) {
-        const int w = static_cast<int>(GetU32(known->data())), h = static_cast<int>(GetU32(known->data() + 4));
+        const std::uint8_t* tail = known->data() + known->size() - 8;
+        const int w = static_cast<int>(GetU32(tail)), h = static_cast<int>(GetU32(tail + 4));
         if (w >= 1 && h >= 1 && w <= width && h <= height &&
             known->size() == 8 + static_cast<size_t>(w) * static_cast<size_t>(h) * 4) {
             outWidth = w;
             outHeight = h;
-            rgba.assign(known->begin() + 8, known->end());
+            known->resize(known->size() - 8);
+            rgba = std::move(*known);
             return true;
         }
     }
     if (!RasterizeUncached(width, height, rgba, outWidth, outHeight, error)) return false;
     if (cache.enabled()) {
-        std::vector<std::uint8_t> entry;
-        entry.reserve(8 + rgba.size());
-        PutU32(entry, static_cast<std::uint32_t>(outWidth));
-        PutU32(entry, static_cast<std::uint32_t>(outHeight));
-        entry.insert(entry.end(), rgba.begin(), rgba.end());
-        cache.Write(key, entry);
+        PutU32(rgba, static_cast<std::uint32_t>(outWidth));
+        PutU32(rgba, static_cast<std::uint32_t>(outHeight));
+        cache.Write(key, rgba);
+        rgba.resize(rgba.size() - 8);
     }
     return true;
 }

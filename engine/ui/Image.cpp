@@ -66,7 +66,8 @@ bool Image::VisibleQuad(const UiRect& pixelRect, UiRect& pixels, UiRect& uv) con
 }
 
 void Image::Draw(UiDrawContext& ctx, const UiNode& node) {
-    const Color tint = _color * _stateTint;
+    Color tint = _color * _stateTint;
+    tint.a *= ctx.alpha;
     if (tint.a <= 0.0f) return;
     UiRect pixels, uv;
     if (!VisibleQuad(node.pixelRect, pixels, uv)) return;

@@ -31,7 +31,9 @@ void Text::Draw(UiDrawContext& ctx, const UiNode& node) {
     const float x = column == 0 ? r.x : column == 1 ? r.x + (r.width - w) * 0.5f : r.xMax() - w;
     const float y = row == 0 ? r.y : row == 1 ? r.y + (r.height - h) * 0.5f : r.yMax() - h;
     // Whole pixels keep glyphs sharp: the texture is drawn one texel per pixel.
-    ctx.DrawQuad(texture, {std::round(x), std::round(y), w, h}, {0.0f, 0.0f, 1.0f, 1.0f}, _color);
+    Color color = _color;
+    color.a *= ctx.alpha;
+    ctx.DrawQuad(texture, {std::round(x), std::round(y), w, h}, {0.0f, 0.0f, 1.0f, 1.0f}, color);
 }
 
 ENGINE_REGISTER(Text) {

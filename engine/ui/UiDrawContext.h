@@ -18,6 +18,8 @@ public:
 
     RenderBackend& backend;
     TextCache& text;
+    // Of the node being drawn (CanvasGroup): graphics multiply their colour's alpha by it.
+    float alpha = 1.0f;
 
     // Empty when no sprite source is wired or it has no texture for the sprite.
     TextureHandle SpriteTexture(const Sprite& sprite, int pixelWidth, int pixelHeight) const;

@@ -17,6 +17,7 @@
 #include "engine/render/SpriteTextureCache.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/KeyBinding.h"
@@ -74,6 +75,11 @@ bool IsOrUnder(const GameObject* hit, const GameObject& target) {
     return false;
 }
 
+float GroupAlpha(const GameObject& go, float parentAlpha) {
+    const auto* group = go.GetComponent<CanvasGroup>();
+    return group && group->isActiveAndEnabled() ? parentAlpha * group->alpha() : parentAlpha;
+}
+
 bool Finite(const UiRect& r) {
     return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height);
 }
@@ -112,6 +118,11 @@ void UiSystem::DetachFromRenderer() {
     }
     _renderer = nullptr;
     _sprites = {};
+}
+
+void UiSystem::SetReservedEdges(float topPixels, float bottomPixels) {
+    _reservedTop = std::isfinite(topPixels) ? std::max(0.0f, topPixels) : 0.0f;
+    _reservedBottom = std::isfinite(bottomPixels) ? std::max(0.0f, bottomPixels) : 0.0f;
 }
 
 void UiSystem::SetScreenSize(int width, int height) {
@@ -155,21 +166,23 @@ void UiSystem::LayoutCanvas(Canvas& canvas) {
     const float s = canvas.ScaleFactorFor(_screen);
     canvas._scaleFactor = s;
     canvas._size = _screen / s;
-    const UiRect full{0.0f, 0.0f, canvas._size.x, canvas._size.y};
+    const float bottom = std::clamp(_reservedBottom, 0.0f, _screen.y * 0.5f) / s;
+    const float top = std::clamp(_reservedTop, 0.0f, _screen.y * 0.5f) / s;
+    const UiRect full{0.0f, bottom, canvas._size.x, std::max(0.0f, canvas._size.y - bottom - top)};
     GameObject& root = canvas.gameObject();
-    const UiNode node{&root, &canvas, full, ToPixels(canvas, full), {s, s}};
+    const UiNode node{&root, &canvas, full, ToPixels(canvas, full), {s, s}, GroupAlpha(root, 1.0f)};
     if (auto* rt = root.GetComponent<RectTransform>()) {
         rt->_rect = node.rect;
         rt->_pixelRect = node.pixelRect;
     }
     _nodes.push_back(node);
-    LayoutChildren(root, full, {1.0f, 1.0f}, {0.0f, 0.0f}, canvas);
+    LayoutChildren(root, full, {1.0f, 1.0f}, {0.0f, 0.0f}, canvas, node.alpha);
 }
 
 // Children lay out in their parent's unscaled rect; (scale, offset) maps those local units to
 // canvas units, so a scaled parent scales its whole subtree about its pivot.
 void UiSystem::LayoutChildren(GameObject& parent, const UiRect& parentLocal, Vector2 scale, Vector2 offset,
-                              Canvas& canvas) {
+                              Canvas& canvas, float alpha) {
     for (Transform* child : parent.transform().children()) {
         GameObject& go = child->gameObject();
         if (!go.activeInHierarchy()) continue;
@@ -186,13 +199,14 @@ void UiSystem::LayoutChildren(GameObject& parent, const UiRect& parentLocal, Vec
             {childOffset.x + childScale.x * local.xMax(), childOffset.y + childScale.y * local.yMax()});
         if (!Finite(rect)) rect = {};
         const UiNode node{&go, &canvas, rect, ToPixels(canvas, rect),
-                          {canvas._scaleFactor * std::fabs(childScale.x), canvas._scaleFactor * std::fabs(childScale.y)}};
+                          {canvas._scaleFactor * std::fabs(childScale.x), canvas._scaleFactor * std::fabs(childScale.y)},
+                          GroupAlpha(go, alpha)};
         if (rt) {
             rt->_rect = node.rect;
             rt->_pixelRect = node.pixelRect;
         }
         _nodes.push_back(node);
-        LayoutChildren(go, local, childScale, childOffset, canvas);
+        LayoutChildren(go, local, childScale, childOffset, canvas, node.alpha);
     }
 }
 
@@ -215,10 +229,32 @@ void UiSystem::Draw(RenderBackend& backend) {
                     Log::Warning("ui: no sprite source is wired; images with sprites are not drawn");
                 }
             }
+            ctx.alpha = node.alpha;
             graphic->Draw(ctx, node);
         }
     }
+    ctx.alpha = 1.0f;
     _focus.Draw(ctx);
+    DrawNotice(ctx);
+}
+
+void UiSystem::ShowNotice(std::string text, float seconds) {
+    _notice = std::move(text);
+    _noticeLeft = seconds;
+}
+
+void UiSystem::DrawNotice(UiDrawContext& ctx) {
+    if (_notice.empty() || _noticeLeft <= 0.0f) return;
+    const int px = static_cast<int>(std::max(14.0f, std::min(_screen.x, _screen.y) * 0.04f));
+    const TextureHandle texture = _text.Get(ctx.backend, _notice, px, true, static_cast<int>(_screen.x * 0.9f),
+                                            TextAlignH::Center);
+    if (!texture) return;
+    const auto w = static_cast<float>(texture.width), h = static_cast<float>(texture.height);
+    const float pad = static_cast<float>(px) * 0.6f;
+    const UiRect text{std::round((_screen.x - w) * 0.5f), std::round(_screen.y * 0.86f - h), w, h};
+    ctx.DrawQuad({}, {text.x - pad, text.y - pad * 0.6f, w + 2 * pad, h + 1.2f * pad}, {0, 0, 1, 1},
+                 Color{0.11f, 0.17f, 0.33f, 0.88f});
+    ctx.DrawQuad(texture, text, {0, 0, 1, 1}, Color::White());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -362,7 +398,13 @@ void UiSystem::Prune() {
                    _presses.end());
 }
 
-void UiSystem::BeginFrame(float /*unscaledDeltaTime*/) { CarryHeldPresses(); }
+void UiSystem::BeginFrame(float unscaledDeltaTime) {
+    // The output size, also on frames that are not drawn (headless): pointers and the layout use it.
+    if (_renderer && _renderer->backend().Width() > 0 && _renderer->backend().Height() > 0)
+        SetScreenSize(_renderer->backend().Width(), _renderer->backend().Height());
+    if (_noticeLeft > 0.0f) _noticeLeft -= unscaledDeltaTime;
+    CarryHeldPresses();
+}
 
 void UiSystem::AfterUpdate(float /*deltaTime*/) {
     Prune();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -17,6 +18,7 @@ class Canvas;
 class GameObject;
 class KeyBinding;
 class Scene;
+class UiDrawContext;
 class Input;
 class RenderBackend;
 class Renderer2D;
@@ -44,6 +46,10 @@ public:
     static constexpr int kOverlayOrder = 100;
     void AttachToRenderer(Renderer2D& renderer, int overlayOrder = kOverlayOrder);
     void DetachFromRenderer();
+
+    // Strips at the top and bottom of the output (pixels) that canvases lay out clear of: the
+    // banner ad's place while it shows. Backgrounds stop there too; the scale is the whole output's.
+    void SetReservedEdges(float topPixels, float bottomPixels);
 
     // The output size layout and pointers refer to; Draw takes it from the backend.
     void SetScreenSize(int width, int height);
@@ -75,6 +81,11 @@ public:
     // Whether a pointer at the centre of the object would land on it (or on one of its children),
     // by the last layout: false when it is not laid out or something is drawn over its centre.
     bool Reachable(const GameObject& object) const;
+
+    // A short line over everything at the bottom of the screen for `seconds` of real time (the
+    // screenshot notice); a new one replaces the last.
+    void ShowNotice(std::string text, float seconds = 2.5f);
+    const std::string& notice() const { return _notice; }
 
     // The keyboard and controller focus over the buttons (see docs/ui.md).
     UiFocus& focus() { return _focus; }
@@ -111,13 +122,15 @@ private:
 
     void SortCanvases();
     void LayoutCanvas(Canvas& canvas);
-    void LayoutChildren(GameObject& parent, const UiRect& parentLocal, Vector2 scale, Vector2 offset, Canvas& canvas);
+    void LayoutChildren(GameObject& parent, const UiRect& parentLocal, Vector2 scale, Vector2 offset, Canvas& canvas,
+                        float alpha);
     const UiNode* HitNode(Vector2 pixel) const;
     const UiNode* FindNode(const GameObject& object) const;
     UiRect ToPixels(const Canvas& canvas, const UiRect& canvasRect) const;
     Vector2 ToCanvasUnits(const Canvas* canvas, Vector2 pixel) const;
     void HandleKey(const InputEvent& event);
     void ForgetHeld();
+    void DrawNotice(UiDrawContext& ctx);
     void Prune();
     Press* FindPress(int pointerId);
     void BeginPress(int pointerId, GameObject& hit, Canvas& canvas, Vector2 pixel, bool fromBinding);
@@ -128,6 +141,8 @@ private:
     Renderer2D* _renderer = nullptr;
     int _overlayId = 0;
     Vector2 _screen{1920.0f, 1080.0f};
+    float _reservedTop = 0.0f;
+    float _reservedBottom = 0.0f;
     SpriteSource _sprites;
     TextCache _text;
     bool _inputBlocked = false;
@@ -152,6 +167,8 @@ private:
     std::vector<HeldKey> _heldKeys;
     const Scene* _scene = nullptr;
     UiFocus _focus;
+    std::string _notice;
+    float _noticeLeft = 0.0f;
 };
 
 }  // namespace engine

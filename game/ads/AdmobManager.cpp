@@ -108,8 +108,10 @@ void AdmobManager::RequestInterstitial() {
 
 void AdmobManager::HandleOnBannerLoaded() {
     _bannerRetry.Loaded();
-    // The banner shows only through a ShowBanner made after its load; one made before is undone.
-    HideBanner();
+    // A screen that asked for the banner before it had loaded (the menu's first showing) gets it now.
+    if (!bannerView) return;
+    if (_bannerWanted) bannerView->Show();
+    else bannerView->Hide();
 }
 
 void AdmobManager::HandleOnInterstitialClosed() {
@@ -131,10 +133,12 @@ void AdmobManager::HandleRewardBasedVideoClosed() { LoadRewardBasedVideo(); }
 // --- operations ----------------------------------------------------------------------------------------------
 
 void AdmobManager::ShowBanner() {
+    _bannerWanted = true;
     if (bannerView) bannerView->Show();
 }
 
 void AdmobManager::HideBanner() {
+    _bannerWanted = false;
     if (bannerView) bannerView->Hide();
 }
 

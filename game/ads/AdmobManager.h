@@ -74,6 +74,8 @@ private:
     void HandleRewardBasedVideoClosed();
 
     LoadRetry _bannerRetry;
+    // Between ShowBanner and HideBanner: a banner that loads meanwhile shows at once.
+    bool _bannerWanted = false;
     LoadRetry _interstitialRetry;
     LoadRetry _rewardRetry;
     // Our listeners on the shared video object, which outlives us.

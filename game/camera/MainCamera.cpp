@@ -6,6 +6,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
 #include "game/core/ContactRules.h"
+#include "game/core/Counter.h"
 #include "game/core/GameLevelManager.h"
 #include "game/core/GameManager.h"
 #include "game/world/MapManager.h"
@@ -20,7 +21,11 @@ void MainCamera::Awake() {
     // The width of the world shown is fixed; its height follows the screen's proportions.
     const float w = static_cast<float>(_pixelCamera[0] > 0 ? _pixelCamera[0] : 1);
     _sizeCamera = {_withCamera, _withCamera * static_cast<float>(_pixelCamera[1]) / w};
-    if (_camera) _camera->orthographicSize = _sizeCamera.y;
+    if (_camera) {
+        _camera->orthographicSize = _sizeCamera.y;
+        // The level keeps the shape it started with: a resized window gets bars, not another view.
+        _camera->fixedAspect = w / static_cast<float>(_pixelCamera[1] > 0 ? _pixelCamera[1] : 1);
+    }
 }
 
 void MainCamera::OnDestroy() {
@@ -53,9 +58,9 @@ void MainCamera::Update() {
 
 void MainCamera::LateUpdate() {
     if (GameManager::gameStatus != GameStatus::Playing) return;
-    _pointCurrent = static_cast<int>(transform().position().x - _localStartPoint);
+    _pointCurrent = Counter::FromFloat(transform().position().x - _localStartPoint);
     if (_point < _pointCurrent) {
-        if (GameLevelManager::Instance) GameLevelManager::Instance->AddPoint(_pointCurrent - _point);
+        if (GameLevelManager::Instance) GameLevelManager::Instance->AddPoint(Counter::Subtract(_pointCurrent, _point));
         _point = _pointCurrent;
     }
 }

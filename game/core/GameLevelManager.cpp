@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/ads/AdmobManager.h"
+#include "game/core/Counter.h"
 #include "game/core/GameManager.h"
 #include "game/core/LoadingScenes.h"
 #include "game/player/PlayerManager.h"
@@ -35,6 +36,7 @@ int GameLevelManager::Gold() const { return GameManager::Instance ? GameManager:
 
 void GameLevelManager::ResetGame() {
     _point = 0;
+    _finished = false;
     _lifePlayerCurrent = _lifePlayer;
     _bulletCurrent = _bullet;
     _actionUpdatePoint.Invoke(0);
@@ -132,17 +134,17 @@ void GameLevelManager::EventOFFShopGame() {
 }
 
 void GameLevelManager::PlussLife(int _lifePluss) {
-    _lifePlayerCurrent += _lifePluss;
+    _lifePlayerCurrent = Counter::Add(_lifePlayerCurrent, _lifePluss);
     _actionUpdateLife.Invoke(_lifePlayerCurrent);
 }
 
 void GameLevelManager::LossLife(int _lifeLoss) {
-    _lifePlayerCurrent = std::max(_lifePlayerCurrent - _lifeLoss, 0);
+    _lifePlayerCurrent = std::max(Counter::Subtract(_lifePlayerCurrent, _lifeLoss), 0);
     _actionUpdateLife.Invoke(_lifePlayerCurrent);
 }
 
 void GameLevelManager::AddPoint(int point) {
-    _point += point;
+    _point = Counter::Add(_point, point);
     _actionUpdatePoint.Invoke(_point);
 }
 
@@ -157,13 +159,13 @@ void GameLevelManager::LossGold(int _gold) {
 }
 
 void GameLevelManager::PlussBulelt(int _bulletPluss) {
-    _bulletCurrent += _bulletPluss;
+    _bulletCurrent = Counter::Add(_bulletCurrent, _bulletPluss);
     _actionUpdateBullet.Invoke(_bulletCurrent);
 }
 
 bool GameLevelManager::LossBulelt(int _bulletLoss) {
     if (_bulletCurrent <= 0) return false;
-    _bulletCurrent = std::max(_bulletCurrent - _bulletLoss, 0);
+    _bulletCurrent = std::max(Counter::Subtract(_bulletCurrent, _bulletLoss), 0);
     _actionUpdateBullet.Invoke(_bulletCurrent);
     return true;
 }
@@ -208,8 +210,10 @@ void GameLevelManager::GameOver() {
     if (GameManager::Instance) GameManager::Instance->SaveProgress();
 }
 
+int GameLevelManager::StarsEarned() const { return std::clamp(_lifePlayerCurrent, 0, 3); }
+
 void GameLevelManager::UpdateStar() {
-    const int stars = std::clamp(_lifePlayerCurrent, 0, 3);
+    const int stars = StarsEarned();
     const std::string key = LoadingScenes::Instance ? LoadingScenes::Instance->levelLoadingCurrent() : std::string();
     if (key.empty()) return;  // a level started without the loader has no key to keep stars under
     if (engine::PlayerPrefs::GetInt(key, 0) < stars) engine::PlayerPrefs::SetInt(key, stars);
@@ -217,8 +221,13 @@ void GameLevelManager::UpdateStar() {
 
 void GameLevelManager::GameFinish() {
     if (Ads()) Ads()->ShowInterstitialAd();
-    UpdateStar();
-    if (LoadingScenes::Instance) LoadingScenes::Instance->UnlockLevelNext();
+    _finished = true;
+    {
+        // The stars and the unlocked level reach the disk together.
+        engine::PrefsStore::Batch save(engine::PlayerPrefs::Store());
+        UpdateStar();
+        if (LoadingScenes::Instance) LoadingScenes::Instance->UnlockLevelNext();
+    }
     SetStatus(GameStatus::Result);
     if (Screens()) {
         Screens()->OFFAllDisplay();

@@ -51,6 +51,9 @@ public:
     bool LossBulelt(int _bullet);
     void GameResult();
     void GameFinish();
+    // Whether this run reached the finish line, and the stars it earns: the lives left, at most 3.
+    bool finished() const { return _finished; }
+    int StarsEarned() const;
 
 private:
     void Awake() override;
@@ -76,6 +79,7 @@ private:
     // Counts losses and their ends: a wait whose loss was already resolved (played on early, or a
     // game over since) ends without acting, so it can never undo a later game over.
     int _lossSerial = 0;
+    bool _finished = false;
     int _lifePlayerCurrent = 0;
     int _bulletCurrent = 0;
     engine::Action<int> _actionUpdateGold;

@@ -43,6 +43,8 @@ void GameManager::GetGoldData() {
 }
 
 void GameManager::SaveData() {
+    // The ranking and the gold reach the disk together or not at all.
+    engine::PrefsStore::Batch save(PlayerPrefs::Store());
     SaveDataRateGame();
     // Until the gold has been read, a save would overwrite it with 0.
     if (_isLoadDataGold) PlayerPrefs::SetInt(m_stringGoldData, m_gold);

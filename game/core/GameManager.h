@@ -5,6 +5,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Reflection.h"
+#include "game/core/Counter.h"
 #include "game/core/Enum.h"
 
 namespace game {
@@ -22,8 +23,8 @@ public:
 
     bool CheckGold(int _goldCheck) const { return m_gold >= _goldCheck; }
     int GetGold() const { return m_gold; }
-    void PlussGold(int goldPluss) { m_gold += goldPluss; }
-    void LossGold(int goldLoss) { m_gold -= goldLoss; }
+    void PlussGold(int goldPluss) { m_gold = Counter::Add(m_gold, goldPluss); }
+    void LossGold(int goldLoss) { m_gold = Counter::Subtract(m_gold, goldLoss); }
     void UpdateRateGame(int point);
     // 0 for an index outside 0..9.
     int GetPointRate(int index) const;

@@ -11,14 +11,11 @@ namespace game {
 void ScenesLoadingLevel::Start() {
     // With no level to load the loading scene simply stays.
     if (!LoadingScenes::Instance || LoadingScenes::Instance->levelLoadingCurrent().empty()) return;
-    StartCoroutine(LoadingLevel());
+    StartCoroutine(FollowLoad(engine::SceneManager::LoadSceneAsync(LoadingScenes::Instance->levelLoadingCurrent())));
 }
 
-engine::Routine ScenesLoadingLevel::LoadingLevel() {
-    const std::string level = LoadingScenes::Instance->levelLoadingCurrent();
-    const auto load = engine::SceneManager::LoadSceneAsync(level);
-    // A load that is over at once (refused) leaves the bar as the scene drew it.
-    if (load->isDone) co_return;
+engine::Routine ScenesLoadingLevel::FollowLoad(std::shared_ptr<engine::AsyncOperation> load) {
+    if (!load || load->isDone) co_return;
     SetFill(0.0f);
     while (!load->isDone) {
         SetFill(load->progress);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
 #include "engine/core/Reflection.h"
@@ -7,6 +9,7 @@
 
 namespace engine {
 class Image;
+struct AsyncOperation;
 }  // namespace engine
 
 namespace game {
@@ -15,9 +18,13 @@ namespace game {
 // the progress bar meanwhile.
 class ScenesLoadingLevel : public engine::Behaviour {
     ENGINE_TYPE(ScenesLoadingLevel, engine::Behaviour)
+public:
+    // Fills the bar from 0 with the load's progress each frame, and to 1 once it is done. A load
+    // over at once (refused) leaves the bar as the scene drew it.
+    engine::Routine FollowLoad(std::shared_ptr<engine::AsyncOperation> load);
+
 private:
     void Start() override;
-    engine::Routine LoadingLevel();
     void SetFill(float amount);
 
     engine::Ref<engine::Image> _imageLoading;

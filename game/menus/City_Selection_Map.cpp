@@ -14,6 +14,9 @@ void City_Selection_Map::Awake() {
 }
 
 void City_Selection_Map::OnEnable() {
+    // Erasing the save while the menu is up removes this key too: a city open from the start
+    // must not come back locked (and for sale) until the menu is loaded again.
+    if (_isUnlockStart && engine::PlayerPrefs::GetInt(_nameCity, 0) == 0) engine::PlayerPrefs::SetInt(_nameCity, 1);
     if (_textGold) _textGold->SetText(std::to_string(_goldUnlock));
     const int stored = engine::PlayerPrefs::GetInt(_nameCity, 0);
     _isUnlockCity = stored != 0;

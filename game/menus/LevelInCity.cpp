@@ -11,12 +11,18 @@ namespace game {
 
 void LevelInCity::Awake() {
     _boardLevelInCity.Reset(gameObject().GetComponentInParent<BoardLevelInCity>(true));
+    UnlockAtStart();
+}
+
+void LevelInCity::UnlockAtStart() {
     // Stars already earned stay.
     if (_isUnlockStart && engine::PlayerPrefs::GetInt(_nameLevelLoading, -1) == -1)
         engine::PlayerPrefs::SetInt(_nameLevelLoading, 0);
 }
 
 void LevelInCity::OnEnable() {
+    // Again here: erasing the save while the menu is up must not lock a city's first level.
+    UnlockAtStart();
     const int stored = engine::PlayerPrefs::GetInt(_nameLevelLoading, -1);
     // Anything outside locked..3 stars is not ours to show: the button stays as it was.
     if (stored < -1 || stored > 3) return;

@@ -37,6 +37,7 @@ public:
 private:
     void Awake() override;
     void OnEnable() override;
+    void UnlockAtStart();
 
     engine::Ref<BoardLevelInCity> _boardLevelInCity;
     bool _isUnlook = false;

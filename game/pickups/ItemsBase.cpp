@@ -9,13 +9,13 @@
 
 namespace game {
 
+// Home is kept relative to the parent: a recycled segment is moved before it resets its pickups.
+// It is taken on creation, not at Start: a segment can be reset before its pickups' first frame.
 void ItemsBase::Awake() {
     _collider = GetComponent<engine::Collider2D>();
     _sprite = GetComponentInChildren<engine::SpriteRenderer>();
+    _localEntry = transform().localPosition().xy();
 }
-
-// Home is kept relative to the parent: a recycled segment is moved before it resets its pickups.
-void ItemsBase::Start() { _localEntry = transform().localPosition().xy(); }
 
 bool ItemsBase::IsOnShow() const { return _collider && _collider->enabled(); }
 

@@ -41,7 +41,6 @@ protected:
 
 private:
     void Awake() override;
-    void Start() override;
     void OnTriggerStay2D(engine::Collider2D& other) override;
     void HideObject();
 

@@ -13,6 +13,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/camera/MainCamera.h"
 #include "game/core/ContactRules.h"
+#include "game/core/Counter.h"
 #include "game/core/GameLevelManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/LayerManager.h"
@@ -62,12 +63,12 @@ void PlayerProperty::OnDestroy() {
 // --- health -----------------------------------------------------------------------------------
 
 void PlayerProperty::LossHp(int _hpLoss) {
-    _hpCurrent = std::max(_hpCurrent - _hpLoss, 0);
+    _hpCurrent = std::max(Counter::Subtract(_hpCurrent, _hpLoss), 0);
     _actionUpdateHealth.Invoke(_hpCurrent, _hp);
 }
 
 void PlayerProperty::PlussHP(int _hpPluss) {
-    _hpCurrent = std::min(_hpCurrent + _hpPluss, _hp);
+    _hpCurrent = std::min(Counter::Add(_hpCurrent, _hpPluss), _hp);
     _actionUpdateHealth.Invoke(_hpCurrent, _hp);
 }
 

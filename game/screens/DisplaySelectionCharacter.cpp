@@ -5,6 +5,7 @@
 #include "engine/ui/Text.h"
 #include "game/ads/AdmobManager.h"
 #include "game/core/GameLevelManager.h"
+#include "game/core/LoadingScenes.h"
 #include "game/screens/IconCharacterSelection.h"
 #include "game/screens/ShopBuyCharacter.h"
 
@@ -76,13 +77,18 @@ void DisplaySelectionCharacter::PlussCoin() {
     if (GameLevelManager::Instance) GameLevelManager::Instance->PlussGold(_goldReward);
 }
 
+void DisplaySelectionCharacter::EventButtonHome() {
+    if (LoadingScenes::Instance) LoadingScenes::Instance->LoadingMainMenu();
+}
+
 ENGINE_REGISTER(DisplaySelectionCharacter) {
     t.Field("_shopBuyCharacter", &DisplaySelectionCharacter::_shopBuyCharacter)
         .Field("_textGold", &DisplaySelectionCharacter::_textGold)
         .Field("_goldReward", &DisplaySelectionCharacter::_goldReward)
         .Method("SelectionCharacter", &DisplaySelectionCharacter::SelectionCharacter)
         .Method("BuyCharacter", &DisplaySelectionCharacter::BuyCharacter)
-        .Method("EventBT_PlussGold", &DisplaySelectionCharacter::EventBT_PlussGold);
+        .Method("EventBT_PlussGold", &DisplaySelectionCharacter::EventBT_PlussGold)
+        .Method("EventButtonHome", &DisplaySelectionCharacter::EventButtonHome);
 }
 
 }  // namespace game

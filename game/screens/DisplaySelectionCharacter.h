@@ -36,6 +36,8 @@ public:
     void BuyCharacter(PlayerStype _stype);
     // The screen's own video button: the gold comes whenever a video is next watched.
     void EventBT_PlussGold();
+    // The screen's way back: the main menu.
+    void EventButtonHome();
 
     int goldReward() const { return _goldReward; }
 

@@ -2,15 +2,12 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "game/world/TileMapManager.h"
 
 namespace game {
 
 using engine::Vector2;
 
-Vector2 WaypointFollower::ToWorld(Vector2 framePoint) const {
-    return _frame ? _frame->TransformPoint(framePoint) : framePoint;
-}
+Vector2 WaypointFollower::ToWorld(Vector2 framePoint) const { return _frame.ToWorld(framePoint); }
 
 Vector2 WaypointFollower::EntryWorld() const { return ToWorld(_localEntry); }
 
@@ -20,9 +17,8 @@ void WaypointFollower::BuildWorkingList() {
     // Built once: a reset of the segment may come before our own first frame.
     if (_built) return;
     _built = true;
-    if (TileMapManager* segment = gameObject().GetComponentInParent<TileMapManager>(true))
-        _frame = &segment->transform();
-    auto toFrame = [this](Vector2 world) { return _frame ? _frame->InverseTransformPoint(world) : world; };
+    _frame.Bind(gameObject());
+    auto toFrame = [this](Vector2 world) { return _frame.ToLocal(world); };
 
     const engine::Vector3 here = transform().position();
     _localEntry = toFrame({here.x, here.y});

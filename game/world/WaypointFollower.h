@@ -5,8 +5,8 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/core/Reflection.h"
-#include "engine/core/Transform.h"
 #include "game/core/ObjectInterfaces.h"
+#include "game/world/SegmentFrame.h"
 
 namespace game {
 
@@ -71,8 +71,7 @@ private:
     bool isMoveSameDirection = true;
     std::vector<PointMove> _listPointMove;  // frame coordinates
     bool _built = false;
-    // The frame the remembered points live in: the enclosing segment's root (null: the world).
-    const engine::Transform* _frame = nullptr;
+    SegmentFrame _frame;
 };
 
 }  // namespace game

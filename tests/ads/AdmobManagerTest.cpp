@@ -96,16 +96,25 @@ TEST_F(AdmobManagerTest, UnitIdsComeFromTheSceneFile) {
     EXPECT_EQ(AdmobManager::Instance->gameIosIDReward, "ios-video");
 }
 
-TEST_F(AdmobManagerTest, ABannerShownBeforeItsLoadIsHiddenWhenTheLoadCompletes) {
-    UseNetwork();
-    AdmobManager* ads = Spawn();
-    ads->ShowBanner();
-    Seconds(1.5);
-    EXPECT_FALSE(network->BannerShowing());
-    ads->ShowBanner();
-    EXPECT_TRUE(network->BannerShowing());
-    ads->HideBanner();
-    EXPECT_FALSE(network->BannerShowing());
+// The menu asks for the banner as it opens, before the first banner has loaded: it shows as soon
+// as it loads. Hidden before its load, it stays hidden.
+TEST_F(AdmobManagerTest, ABannerAskedForBeforeItsLoadShowsWhenItLoads) {
+    for (const bool hiddenAgain : {false, true}) {
+        SCOPED_TRACE(hiddenAgain ? "hidden before the load" : "still wanted");
+        UseNetwork();
+        AdmobManager* ads = Spawn();
+        ads->ShowBanner();
+        EXPECT_FALSE(network->BannerShowing()) << "nothing loaded yet";
+        if (hiddenAgain) ads->HideBanner();
+        Seconds(1.5);
+        EXPECT_EQ(network->BannerShowing(), !hiddenAgain);
+        ads->HideBanner();
+        EXPECT_FALSE(network->BannerShowing());
+        ads->ShowBanner();
+        EXPECT_TRUE(network->BannerShowing());
+        engine::Object::DestroyImmediate(&ads->gameObject());
+        AdmobManager::Instance = nullptr;
+    }
 }
 
 TEST_F(AdmobManagerTest, AnInterstitialAskedForBeforeItLoadedDoesNothing) {

@@ -4,6 +4,7 @@
 
 #include "AudioFixture.h"
 #include "core/AssetFixture.h"
+#include "engine/core/LoadContext.h"
 #include "engine/core/Log.h"
 
 using engine::AudioClip;

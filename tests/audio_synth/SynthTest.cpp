@@ -82,10 +82,13 @@ const GameSound gameSounds[] = {
     {"player_hurt", 0.1, 0.6},     {"player_killed", 0.6, 2.0},  {"coin", 0.1, 0.6},
     {"pickup", 0.1, 0.6},          {"powerup_start", 0.3, 1.2},  {"powerup_end", 0.3, 1.2},
     {"shield_strike", 0.1, 0.8},   {"explosion", 0.4, 1.5},      {"rock_fall", 0.3, 1.5},
+    {"bomb_tick", 4.5, 5.5},       {"blade", 0.2, 1.0},
     {"step_drop", 0.05, 0.3},      {"button_click", 0.02, 0.15}, {"purchase", 0.3, 1.2},
     {"star", 0.2, 1.0},            {"gift_box_open", 0.3, 1.2},  {"level_finished", 0.8, 2.5},
     {"game_over", 1.0, 2.5},       {"music_menu", 8.0, 16.0},    {"music_play", 8.0, 16.0},
     {"enemy_shot", 0.05, 0.4},     {"enemy_jump", 0.05, 0.4},
+    {"heal", 0.2, 1.0},            {"life_up", 0.3, 1.2},        {"magnet_start", 0.2, 1.0},
+    {"shield_up", 0.2, 1.0},
 };
 
 void PrintTo(const GameSound& sound, std::ostream* out) { *out << sound.name; }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -41,7 +43,7 @@ std::vector<RecordedEvent> EveryKind() {
         {3, {InputEventKind::KeyDown, 0, {}, "Space"}},
         {4, {InputEventKind::KeyUp, 0, {}, "Space"}},
         {9, {InputEventKind::ButtonDown, 2, {}, "a"}},
-        {1234567890123, {InputEventKind::ButtonUp, 2, {}, "a"}},
+        {2147483646, {InputEventKind::ButtonUp, 2, {}, "a"}},
     };
 }
 
@@ -55,7 +57,7 @@ TEST(InputRecordingFile, WrittenAndReadBackEqualsTheEvents) {
     InputRecording recording;
     recording.header = Header();
     recording.events = EveryKind();
-    recording.endFrame = 1234567890124;
+    recording.endFrame = 2147483647;  // near the most a recording may hold
     std::string error;
     ASSERT_TRUE(recording.Save(folder / "run.jsonl", error)) << error;
 
@@ -68,7 +70,7 @@ TEST(InputRecordingFile, WrittenAndReadBackEqualsTheEvents) {
     EXPECT_EQ(read->header.width, 1280);
     EXPECT_EQ(read->header.height, 720);
     EXPECT_EQ(Describe(read->events), Describe(recording.events));
-    EXPECT_EQ(read->endFrame, 1234567890124);
+    EXPECT_EQ(read->endFrame, 2147483647);
     // Positions are exact: a replay must press the very same pixel.
     EXPECT_EQ(read->events[1].event.position.x, 0.1f);
     EXPECT_EQ(read->events[1].event.position.y, 1234.567f);
@@ -172,6 +174,8 @@ TEST(InputReplayTest, WithoutAnEndLineRunsToTheFrameAfterTheLastEvent) {
     recording.events = {{41, {InputEventKind::KeyDown, 0, {}, "F"}}};
     EXPECT_EQ(InputReplay(recording).FramesToRun(), 42);
     EXPECT_EQ(InputReplay(InputRecording{}).FramesToRun(), 0);
+    recording.events = {{std::numeric_limits<std::int64_t>::max(), {InputEventKind::KeyDown, 0, {}, "F"}}};
+    EXPECT_GT(InputReplay(recording).FramesToRun(), 0);
 }
 
 namespace {
@@ -230,6 +234,10 @@ TEST(InputRecordingFile, BrokenRecordingsAreRefusedWithAReason) {
         {"end that is not a number", WithHeader(R"({"end":"soon"})"), "line 2: the end line needs"},
         {"a line after the end", WithHeader("{\"end\":3}\n{\"frame\":5,\"kind\":\"keyDown\",\"key\":\"F\"}"),
          "line 3: nothing may follow the end line"},
+        // A run that would never end: the frame after the last event does not fit in int64.
+        {"an event at the last int64 frame", WithHeader(R"({"frame":9223372036854775807,"kind":"keyDown","key":"F"})"),
+         "line 2: frame 9223372036854775807 is past the last frame a recording may hold (2147483647)"},
+        {"an end past the limit", WithHeader(R"({"end":9223372036854775807})"), "past the most a recording may hold"},
     };
     for (const BrokenCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -237,6 +245,18 @@ TEST(InputRecordingFile, BrokenRecordingsAreRefusedWithAReason) {
         EXPECT_FALSE(InputRecording::Parse(c.text, error));
         EXPECT_NE(error.find(c.message), std::string::npos) << "error was: " << error;
     }
+}
+
+TEST(InputRecordingFile, TheLongestRecordingAFileMayHoldStillEnds) {
+    std::string error;
+    const auto longest = InputRecording::Parse(
+        WithHeader("{\"frame\":2147483647,\"kind\":\"keyDown\",\"key\":\"F\"}\n{\"end\":2147483648}"), error);
+    ASSERT_TRUE(longest) << error;
+    EXPECT_EQ(InputReplay(*longest).FramesToRun(), 2147483648);
+    const auto unended =
+        InputRecording::Parse(WithHeader("{\"frame\":2147483647,\"kind\":\"keyDown\",\"key\":\"F\"}"), error);
+    ASSERT_TRUE(unended) << error;
+    EXPECT_EQ(InputReplay(*unended).FramesToRun(), 2147483648);
 }
 
 TEST(InputRecordingFile, ToleratesWindowsLineEndsAndTrailingBlankLines) {

@@ -151,6 +151,9 @@ TEST(RunReportFile, HoldsEveryFieldAsValidJson) {
     report.bulletsLeft = 0;
     report.gameStatus = "Result";
     report.ranking = std::vector<int>{130, 90, 0, 0, 0, 0, 0, 0, 0, 0};
+    report.level = "Maple 2";
+    report.finished = true;
+    report.stars = 1;
 
     const json doc = json::parse(report.ToJson());
     EXPECT_EQ(doc["format"], "skyline-report");
@@ -166,9 +169,13 @@ TEST(RunReportFile, HoldsEveryFieldAsValidJson) {
     EXPECT_EQ(doc["bulletsLeft"], 0);
     EXPECT_EQ(doc["gameStatus"], "Result");
     EXPECT_EQ(doc["ranking"], json::parse("[130, 90, 0, 0, 0, 0, 0, 0, 0, 0]"));
+    EXPECT_EQ(doc["level"], "Maple 2");
+    EXPECT_EQ(doc["finished"], true);
+    EXPECT_EQ(doc["stars"], 1);
 
     const json empty = json::parse(RunReport{}.ToJson());
-    for (const char* key : {"points", "livesLeft", "gold", "bulletsLeft", "ranking"}) {
+    EXPECT_EQ(empty["finished"], false);
+    for (const char* key : {"points", "livesLeft", "gold", "bulletsLeft", "ranking", "level", "stars"}) {
         SCOPED_TRACE(key);
         ASSERT_TRUE(empty.contains(key));
         EXPECT_TRUE(empty[key].is_null());

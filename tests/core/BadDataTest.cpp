@@ -118,6 +118,8 @@ struct BadValue {
     std::string error;
 };
 
+void PrintTo(const BadValue& value, std::ostream* os) { *os << value.name; }
+
 class BadValues : public BadData, public ::testing::WithParamInterface<BadValue> {};
 
 TEST_P(BadValues, AreOneNamedErrorAndNoScene) {
@@ -145,6 +147,8 @@ const BadValue kBadValues[] = {
      "is out of range"},
     {"LayerMaskBeyondInt", R"({"objects": [{"name": "A", "components": [{"type": "Fields", "mask": 4294967301}]}]})",
      "layer mask: integer 4294967301 is out of range"},
+    {"SortingLayerBeyondInt64", R"({"objects": [{"name": "A", "components": [{"type": "SpriteRenderer",
+        "sortingLayer": 18446744073709551615}]}]})", "sorting layer number: integer 18446744073709551615 is out of range (-1000 to 1000)"},
     {"HugePosition", R"({"objects": [{"name": "A", "position": [1e308, 0]}]})",
      "$.objects[0].position[0]: number 1e+308 is out of range (-1000000 to 1000000)"},
     {"HugeScale", R"({"objects": [{"name": "A", "scale": 1e308}]})", "$.objects[0].scale: number 1e+308 is out of range (-10000 to 10000)"},
@@ -272,6 +276,25 @@ TEST(BadDataFiles, SoundAndAnimationFilesBeyondDoubleRangeAreErrors) {
         engine::Log::SetQuiet(false);
         EXPECT_NE(error.find("not valid JSON"), std::string::npos) << file << ": " << error;
     }
+}
+
+class Brittle final : public engine::Asset {};
+
+TEST(BadDataFiles, AReaderThatThrowsIsAnErrorOfItsFile) {
+    // Every reader checks before it reads; the asset database still catches one that forgot.
+    engine::AssetDatabase::RegisterLoader(typeid(Brittle), "brittle", {".json"},
+                                          [](engine::AssetDatabase& db, const std::filesystem::path&, std::string_view relative,
+                                             std::string& error) -> std::unique_ptr<engine::Asset> {
+                                              auto doc = db.LoadJson(relative, error);
+                                              if (doc) (void)doc->at("missing");
+                                              return nullptr;
+                                          });
+    test::AssetFolder folder;
+    folder.Write("brittle/one.json", "{}");
+    engine::AssetDatabase assets(folder.root);
+    std::string error;
+    EXPECT_EQ(assets.Load<Brittle>("brittle/one.json", error), nullptr);
+    EXPECT_NE(error.find("brittle/one.json: cannot be read"), std::string::npos) << error;
 }
 
 TEST(JsonRead, ParsesOnlyWhatItCanReadSafely) {

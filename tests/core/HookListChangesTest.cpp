@@ -46,6 +46,8 @@ struct EndCase {
     void (*end)(test::TestRuntime& rt, GameObject* go);
 };
 
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
 class HookListChangesAtTheEnd : public HookListChanges, public ::testing::WithParamInterface<EndCase> {};
 
 const EndCase kEnds[] = {
@@ -92,6 +94,18 @@ TEST_P(HookListChangesAtTheEnd, OnDestroyThatDestroysASiblingNowReachesEveryOne)
     rt.Frames(1);
 }
 
+TEST_P(HookListChangesAtTheEnd, SiblingsStayFindableInOnDestroy) {
+    GameObject* go = ThreeProbes();
+    go->SetActive(true);
+    Probe* a = Get(go, 0);
+    const Probe* found = nullptr;
+    Get(go, 2)->onHook = [&found](Probe& self, const char* hook) {
+        if (std::string(hook) == "OnDestroy") found = self.GetComponent<Probe>();
+    };
+    GetParam().end(rt, go);
+    EXPECT_EQ(found, a);  // A has had its OnDestroy, and is still there for C to see
+}
+
 INSTANTIATE_TEST_SUITE_P(Ends, HookListChangesAtTheEnd, ::testing::ValuesIn(kEnds),
                          [](const auto& p) { return std::string(p.param.name); });
 
@@ -133,6 +147,8 @@ struct ToggleCase {
     size_t toggled;
     size_t updates;  // of the toggled one in that frame
 };
+
+void PrintTo(const ToggleCase& c, std::ostream* os) { *os << c.name; }
 
 class HookListChangesToggle : public HookListChanges, public ::testing::WithParamInterface<ToggleCase> {};
 

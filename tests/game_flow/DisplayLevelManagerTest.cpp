@@ -36,9 +36,16 @@ TEST_F(Screens, OnAndOffTouchOnlyTheFirstScreenOfAKind) {
 }
 
 TEST_F(Screens, NoMatchDoesNothingAndOffAllHidesEveryScreen) {
-    DisplayLevelManager::Instance->ONDisplay(Display::Null);
-    DisplayLevelManager::Instance->ONDisplay(Display::Shop);
-    EXPECT_TRUE(Shown("Over"));
+    const std::vector<bool> before = {Shown("Pause A"), Shown("Pause B"), Shown("Over")};
+    ASSERT_EQ(before, (std::vector<bool>{false, false, true}));
+    for (Display kind : {Display::Null, Display::Shop}) {
+        DisplayLevelManager::Instance->ONDisplay(kind);
+        EXPECT_EQ((std::vector<bool>{Shown("Pause A"), Shown("Pause B"), Shown("Over")}), before)
+            << "ONDisplay of a kind no screen has";
+        DisplayLevelManager::Instance->OFFDisplay(kind);
+        EXPECT_EQ((std::vector<bool>{Shown("Pause A"), Shown("Pause B"), Shown("Over")}), before)
+            << "OFFDisplay of a kind no screen has";
+    }
     DisplayLevelManager::Instance->ONDisplay(Display::Pause);
     DisplayLevelManager::Instance->OFFAllDisplay();
     EXPECT_FALSE(Shown("Pause A"));

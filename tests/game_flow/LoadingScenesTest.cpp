@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "engine/core/Runtime.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/LoadingScenes.h"
 #include "support/TestRuntime.h"
@@ -76,6 +77,39 @@ TEST_F(Loader, SecondLoaderRemovesItselfAndTheFirstKeepsItsLevel) {
     EXPECT_EQ(loader->levelLoadingCurrent(), "Second");
 }
 
+// Every way on goes through the loading scene, except back to the menu; the asked-for scene is
+// checked after another request was made, so that the one seen is the operation's own.
+struct RequestCase {
+    const char* name;
+    const char* from;  // the level playing
+    void (*op)(LoadingScenes& loader);
+    const char* scene;
+    const char* levelAfter;
+};
+
+void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.name; }
+
+class LoaderRequest : public Loader, public ::testing::WithParamInterface<RequestCase> {};
+
+TEST_P(LoaderRequest, AsksForTheRightScene) {
+    loader->LoadingLevelGame(GetParam().from, &city);
+    engine::SceneManager::LoadScene("Game Endless");
+    GetParam().op(*loader);
+    EXPECT_EQ(rt->PendingSceneName(), GetParam().scene);
+    EXPECT_EQ(loader->levelLoadingCurrent(), GetParam().levelAfter);
+}
+
+const RequestCase kRequests[] = {
+    {"NextFromTheMiddle", "Second", [](LoadingScenes& l) { l.LoadingLevelNext(); }, "Scenes Loading Level", "Third"},
+    {"NextFromTheLast", "Third", [](LoadingScenes& l) { l.LoadingLevelNext(); }, "Scenes Loading Level", "Third"},
+    {"Current", "Second", [](LoadingScenes& l) { l.LoadingLevelCurrent(); }, "Scenes Loading Level", "Second"},
+    {"Menu", "Second", [](LoadingScenes& l) { l.LoadingMainMenu(); }, "Menu Game", "Second"},
+    {"AGame", "Second", [](LoadingScenes& l) { l.LoadingLevelGame("First"); }, "Scenes Loading Level", "First"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, LoaderRequest, ::testing::ValuesIn(kRequests),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 }  // namespace
 
 namespace {
@@ -104,13 +138,13 @@ TEST(LoaderAsks, EachLoadAsksForItsScene) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.load();
-        ASSERT_TRUE(rt->pendingScene().has_value());
-        EXPECT_EQ(*rt->pendingScene(), c.scene);
+        ASSERT_FALSE(rt->PendingSceneName().empty());
+        EXPECT_EQ(rt->PendingSceneName(), c.scene);
         EXPECT_EQ(loader->levelLoadingCurrent(), c.current);
         rt.Frames(1);  // the switch fails quietly (no such file) and the loader stays
     }
     loader->LoadingLevelGame("");
-    EXPECT_FALSE(rt->pendingScene().has_value());
+    EXPECT_TRUE(rt->PendingSceneName().empty());
     LoadingScenes::Instance = nullptr;
 }
 

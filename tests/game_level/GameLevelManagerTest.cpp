@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/ads/SimulatedAdNetwork.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/ads/AdmobManager.h"
 #include "game/core/GameLevelManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/LoadingScenes.h"
@@ -404,6 +408,39 @@ TEST_F(LevelTest, GoldChangesTheProgressStoreAndMayGoNegative) {
     EXPECT_EQ(GameManager::Instance->GetGold(), -50);
 }
 
+// Near the ends of int a counter stops there: a wrapped total would be shown, and gold saved.
+TEST_F(LevelTest, CountersStopAtTheEndsOfIntInsteadOfWrapping) {
+    Load(3, 5);
+    struct Case {
+        const char* what;
+        std::function<void(int)> add;
+        std::function<int()> value;
+    };
+    const Case cases[] = {
+        {"gold", [&](int n) { level().PlussGold(n); }, [&] { return GameManager::Instance->GetGold(); }},
+        {"points", [&](int n) { level().AddPoint(n); }, [&] { return level().GetPoint(); }},
+        {"lives", [&](int n) { level().PlussLife(n); }, [&] { return level().GetLife(); }},
+        {"bullets", [&](int n) { level().PlussBulelt(n); }, [&] { return level().GetBullet(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.add(INT_MAX - 200);
+        c.add(1000);
+        EXPECT_EQ(c.value(), INT_MAX);
+        c.add(INT_MAX);
+        EXPECT_EQ(c.value(), INT_MAX);
+    }
+    level().LossLife(INT_MIN);  // a loss that is a gain in disguise
+    EXPECT_EQ(level().GetLife(), INT_MAX);
+    level().LossBulelt(INT_MIN);
+    EXPECT_EQ(level().GetBullet(), INT_MAX);
+    level().LossGold(INT_MIN);
+    EXPECT_EQ(GameManager::Instance->GetGold(), INT_MAX);
+    rt->Frames(1, kFrame);
+    (*rt)->SendApplicationFocus(false);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("GoldData", 0), INT_MAX);
+}
+
 TEST_F(LevelTest, ChoosingACharacterRecordsItAndAnnouncesPlayWithoutChangingTheStatus) {
     Load();
     level().CharacterPlayerSelection(PlayerStype::Mom);
@@ -446,5 +483,82 @@ TEST_P(LevelFinishTest, StarsAreStoredOnlyUpwardAndTheNextLevelOpens) {
 INSTANTIATE_TEST_SUITE_P(Table, LevelFinishTest,
                          ::testing::Values(StarCase{-1, 5, 3}, StarCase{3, 1, 3}, StarCase{1, 2, 2},
                                            StarCase{0, 3, 3}));
+
+}  // namespace
+
+namespace {
+
+// The level state with the ads: the banner shows while the game is paused or in the shop and
+// goes with them, and an interstitial shows when a run ends.
+struct AdCase {
+    const char* name;
+    GameStatus from;
+    bool bannerBefore;
+    void (*act)(GameLevelManager& level);
+    bool bannerAfter;
+    bool interstitialAfter;
+};
+void PrintTo(const AdCase& c, std::ostream* os) { *os << c.name; }
+
+class LevelAdsTest : public LevelTest, public ::testing::WithParamInterface<AdCase> {
+protected:
+    void TearDown() override {
+        rt.reset();  // the manager goes while the network still knows its ads
+        network.reset();
+        LevelTest::TearDown();
+    }
+    std::unique_ptr<engine::SimulatedAdNetwork> network;
+};
+
+TEST_P(LevelAdsTest, ShowsAndHidesTheAds) {
+    const AdCase& c = GetParam();
+    game::AdmobManager::Instance = nullptr;
+    Load(1, 5);
+    engine::AdSettings settings;
+    settings.fillRate = 1.0f;
+    settings.loadDelay = 0.25f;
+    network = std::make_unique<engine::SimulatedAdNetwork>(settings);
+    network->Attach(**rt);
+    (*rt)->activeScene().roots().front()->AddComponent<game::AdmobManager>();
+    ASSERT_NE(game::AdmobManager::Instance, nullptr);
+    rt->Frames(4, kFrame);  // every ad has loaded; the manager keeps the banner hidden
+    if (c.bannerBefore) game::AdmobManager::Instance->ShowBanner();
+    rt->Frames(1, kFrame);
+    ASSERT_EQ(network->BannerShowing(), c.bannerBefore);
+    ASSERT_FALSE(network->FullScreenShowing().has_value());
+    GameManager::gameStatus = c.from;
+
+    c.act(level());
+    rt->Frames(1, kFrame);
+
+    EXPECT_EQ(network->BannerShowing(), c.bannerAfter);
+    EXPECT_EQ(network->FullScreenShowing() == engine::AdFormat::Interstitial, c.interstitialAfter);
+    engine::Time::SetTimeScale(1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LevelAdsTest,
+    ::testing::Values(
+        AdCase{"PauseShowsTheBanner", GameStatus::Playing, false, [](GameLevelManager& l) { l.EventONPauseGame(); },
+               true, false},
+        AdCase{"ShopShowsTheBanner", GameStatus::Playing, false, [](GameLevelManager& l) { l.EventONShopGame(); }, true,
+               false},
+        AdCase{"LeavingPauseHidesIt", GameStatus::Pause, true, [](GameLevelManager& l) { l.EventOFFPauseGame(); },
+               false, false},
+        AdCase{"LeavingTheShopHidesIt", GameStatus::Pause, true, [](GameLevelManager& l) { l.EventOFFShopGame(); },
+               false, false},
+        AdCase{"NoBannerForAPauseRefusedInResult", GameStatus::Result, false,
+               [](GameLevelManager& l) { l.EventONPauseGame(); }, false, false},
+        AdCase{"GameOverShowsAnInterstitial", GameStatus::Playing, false, [](GameLevelManager& l) { l.GameResult(); },
+               false, true},
+        AdCase{"LosingALifeShowsNone", GameStatus::Playing, false,
+               [](GameLevelManager& l) {
+                   l.PlussLife(1);
+                   l.GameResult();
+               },
+               false, false},
+        AdCase{"FinishingShowsAnInterstitial", GameStatus::Playing, false, [](GameLevelManager& l) { l.GameFinish(); },
+               false, true}),
+    [](const ::testing::TestParamInfo<AdCase>& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -262,6 +262,40 @@ TEST_F(PlayerPropertyTest, TheFrontHurtsOnlyWhileSwingingAndOncePerFrame) {
     EXPECT_EQ(Recorder::Count("damageable"), 5);
 }
 
+// The first forward cast (at the capsule's bottom, y 0.4) meets something on the enemy layer that
+// cannot be hurt: the second (at its middle, y 1) is not cast, so the enemy it would meet is spared.
+struct FrontCase {
+    const char* name;
+    bool blockerBelow;
+    size_t hits;
+};
+void PrintTo(const FrontCase& c, std::ostream* os) { *os << c.name; }
+
+class PlayerFrontTest : public PlayerPropertyTest, public ::testing::WithParamInterface<FrontCase> {};
+
+TEST_P(PlayerFrontTest, AFirstHitWithoutTheDamageInterfaceStopsTheSecondCast) {
+    std::string objects = R"(
+      {"name": "Middle", "layer": "Enemy", "position": [2.45, 1.0], "components": [
+        {"type": "BoxCollider2D", "size": [0.1, 0.2]}, {"type": "DamageProbe"}]},)";
+    if (GetParam().blockerBelow)
+        objects += R"(
+      {"name": "Blocker", "layer": "Enemy", "position": [2.45, 0.4], "components": [
+        {"type": "BoxCollider2D", "size": [0.1, 0.2]}]},)";
+    test::PlayerSetup setup;
+    setup.extraObjects = objects;
+    Build(setup);
+    Play();
+    Press();
+    rt->FixedFrames(5);
+    EXPECT_EQ(Find("Middle")->GetComponent<test::DamageProbe>()->hits.size(), GetParam().hits);
+    EXPECT_EQ(Recorder::Count("damageable"), static_cast<int>(GetParam().hits));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PlayerFrontTest,
+                         ::testing::Values(FrontCase{"NothingBelowTheMiddleCastHurts", false, 5},
+                                           FrontCase{"ABlockerBelowStopsIt", true, 0}),
+                         [](const ::testing::TestParamInfo<FrontCase>& row) { return std::string(row.param.name); });
+
 struct BelowCase {
     const char* name;
     const char* layer;

@@ -59,7 +59,7 @@ void GameRun::StartGame(RunOptions options) {
     hostOptions.height = options.height;
     hostOptions.drawHeadless = options.draw;
     // No simulated ads: an interstitial over the game-over screen would swallow the taps.
-    hostOptions.ads = "off";
+    hostOptions.ads = options.ads;
     host = std::make_unique<tools::GameHost>(hostOptions);
     ASSERT_TRUE(host->Start());
     Frames(1);

@@ -74,6 +74,7 @@ struct RunOptions {
     int width = 1280;
     int height = 720;
     bool draw = false;  // the software renderer, for screenshots
+    std::string ads = "off";  // "sim": ads load after a short delay
 };
 
 // The whole game as a player starts it: the first scene of the list with every system, headless,

@@ -19,6 +19,12 @@
 #include "engine/ui/UiSystem.h"
 #include "game/core/GameLevelManager.h"
 #include "game/core/GameManager.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/CanvasGroup.h"
+#include "game/camera/MainCamera.h"
+#include "game/player/PlayerProperty.h"
+#include "game/screens/StatusBarFade.h"
 
 using game::GameManager;
 using game::GameStatus;
@@ -96,6 +102,33 @@ protected:
     }
     Rgb Corner(const Picture& p) { return p.At(static_cast<float>(p.w) - 4.0f, 4.0f); }
 };
+
+// The hero at the very top of the view, where the rope pulls it, stays in sight: the status bar
+// fades while the hero is behind it, and is whole again once the hero is clear.
+TEST_P(RunLooks, TheHeroShowsAtTheTopOfTheView) {
+    OpenEndlessFromTheMenu();
+    ChooseSonAndPlay();
+    ASSERT_FALSE(HasFatalFailure());
+    auto* fade = ComponentOf<game::StatusBarFade>(paths::kStatusBar);
+    auto* group = ComponentOf<engine::CanvasGroup>(paths::kStatusBar);
+    ASSERT_TRUE(fade && group);
+    const auto hold = [&](float belowTop, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            const engine::Camera* camera = engine::Camera::main();
+            const engine::Vector3 c = camera->transform().position();
+            game::PlayerProperty::Instance->transform().SetPosition({c.x, c.y + camera->orthographicSize - belowTop, 0.0f});
+            if (auto* body = game::PlayerProperty::Instance->body()) body->SetVelocity({0.0f, 0.0f});
+            Frames(1);
+        }
+    };
+    hold(0.6f, 20);
+    EXPECT_TRUE(fade->heroBehind());
+    EXPECT_FLOAT_EQ(group->alpha(), 0.3f);
+    Shoot("hero-at-the-top", [&] { hold(0.6f, 1); });
+    hold(3.0f, 20);
+    EXPECT_FALSE(fade->heroBehind());
+    EXPECT_FLOAT_EQ(group->alpha(), 1.0f);
+}
 
 TEST_P(RunLooks, MenuLoadingAndLevelScreensLookFinished) {
     // The menu over the sky and the city.

@@ -132,16 +132,16 @@ TEST_F(FinishScreen, NextShowsOnlyWithASuccessorAndLoadsItThroughTheLoadingScene
     Finish(3, "First");
     ASSERT_TRUE(Shown(std::string(kScreen) + "/Buttons/Next"));
     Press(std::string(kScreen) + "/Buttons/Next");
-    ASSERT_TRUE(rt->pendingScene().has_value());
-    EXPECT_EQ(*rt->pendingScene(), "Scenes Loading Level");
+    ASSERT_FALSE(rt->PendingSceneName().empty());
+    EXPECT_EQ(rt->PendingSceneName(), "Scenes Loading Level");
     EXPECT_EQ(LoadingScenes::Instance->levelLoadingCurrent(), "Second");
     Quietly([&] { rt.Frames(1); });
     Press(std::string(kScreen) + "/Buttons/Replay");
-    EXPECT_EQ(*rt->pendingScene(), "Scenes Loading Level");
+    EXPECT_EQ(rt->PendingSceneName(), "Scenes Loading Level");
     EXPECT_EQ(LoadingScenes::Instance->levelLoadingCurrent(), "Second");
     Quietly([&] { rt.Frames(1); });
     Press(std::string(kScreen) + "/Buttons/Home");
-    EXPECT_EQ(*rt->pendingScene(), "Menu Game");
+    EXPECT_EQ(rt->PendingSceneName(), "Menu Game");
 }
 
 TEST_F(FinishScreen, AGiftDrawsFromItsRangeEachTimeItIsShown) {

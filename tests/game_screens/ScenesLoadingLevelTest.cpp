@@ -8,6 +8,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/ui/Image.h"
 #include "game/core/LoadingScenes.h"
+#include "game/core/ScenesLoadingLevel.h"
 #include "prefs/TempFolder.h"
 
 using game::LoadingScenes;
@@ -77,6 +78,26 @@ TEST_F(LoadingBar, BarStartsEmptyFollowsTheLoadAndEndsFull) {
     EXPECT_EQ(bar->fillAmount(), 1.0f);
     EXPECT_EQ(runtime->activeScene().name(), "Scenes Loading Level");
     EXPECT_TRUE(log.Contains("Broken Level", engine::LogLevel::Error));
+}
+
+// The bar shows the load's own progress, frame by frame, whatever it is.
+TEST_F(LoadingBar, BarShowsTheProgressOfTheLoadItFollows) {
+    runtime->LoadSceneNow("Scenes Loading Level");  // no level asked for: the loader stays idle
+    bar = runtime->activeScene().Find("Bar")->GetComponent<engine::Image>();
+    auto* loader = runtime->activeScene().Find("Loader")->GetComponent<game::ScenesLoadingLevel>();
+    auto load = std::make_shared<engine::AsyncOperation>();
+    load->progress = 0.25f;
+    loader->StartCoroutine(loader->FollowLoad(load));
+    EXPECT_FLOAT_EQ(bar->fillAmount(), 0.25f);
+    for (float progress : {0.5f, 0.5f, 0.75f, 0.9f}) {
+        load->progress = progress;
+        Frame();
+        EXPECT_FLOAT_EQ(bar->fillAmount(), progress);
+    }
+    load->isDone = true;
+    Frame();
+    EXPECT_FLOAT_EQ(bar->fillAmount(), 1.0f);
+    EXPECT_EQ(runtime->RoutineCount(), 0u);
 }
 
 TEST_F(LoadingBar, LoadOverAtOnceLeavesTheBarAsTheSceneDrewIt) {

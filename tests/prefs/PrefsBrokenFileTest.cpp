@@ -100,6 +100,29 @@ std::vector<BrokenCase> BrokenCases() {
                       "; PRAGMA user_version = 1");
          },
          true},
+        // Our marks but not our table: every write would fail, on every start.
+        {"PrefsTableWithoutPrimaryKey",
+         [](const fs::path& file) {
+             RawDatabase raw(file);
+             raw.Exec("PRAGMA application_id = " + std::to_string(PrefsStore::ApplicationId) +
+                      "; PRAGMA user_version = 1; CREATE TABLE prefs (key TEXT, kind TEXT, value);"
+                      " INSERT INTO prefs VALUES ('GoldData', 'int', 120)");
+         },
+         true},
+        {"PrefsTableWithOtherColumns",
+         [](const fs::path& file) {
+             RawDatabase raw(file);
+             raw.Exec("PRAGMA application_id = " + std::to_string(PrefsStore::ApplicationId) +
+                      "; PRAGMA user_version = 1; CREATE TABLE prefs (key TEXT PRIMARY KEY, value)");
+         },
+         true},
+        {"PrefsTableWithATrigger",
+         [](const fs::path& file) {
+             WriteRealSave(file);
+             RawDatabase raw(file);
+             raw.Exec("CREATE TRIGGER no_writes BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'no'); END");
+         },
+         true},
         // Nothing to keep in an empty file: it is where a new save was about to start.
         {"EmptyFile", [](const fs::path& file) { TempFolder::Write(file, ""); }, false},
     };

@@ -275,3 +275,43 @@ TEST(PrefsStoreFileTest, RowsThatCannotBeReadAreSkippedWithOneError) {
 }
 
 }  // namespace
+
+namespace {
+
+// A batch holds its writes back until its end, then writes them in one go: reads see them at
+// once, the file only at the end.
+TEST(PrefsBatchTest, ChangesReachTheFileTogetherWhenTheLastBatchEnds) {
+    TempFolder folder;
+    const std::filesystem::path file = folder / "progress.db";
+    auto store = PrefsStore::Open(file);
+    store->SetInt("kept", 1);
+    store->SetInt("doomed", 2);
+    auto onDisk = [&] {
+        RawDatabase raw(file);
+        std::string rows;
+        for (const std::string& row : raw.Column("SELECT key || '=' || value FROM prefs ORDER BY key")) rows += row + " ";
+        return rows;
+    };
+    {
+        PrefsStore::Batch outer(*store);
+        store->SetInt("gold", 125);
+        store->DeleteKey("doomed");
+        {
+            PrefsStore::Batch inner(*store);
+            store->SetFloat("volume", 0.5f);
+        }
+        EXPECT_EQ(store->GetInt("gold", 0), 125);
+        EXPECT_FALSE(store->HasKey("doomed"));
+        EXPECT_EQ(onDisk(), "doomed=2 kept=1 ");  // the inner batch's end is not the last
+    }
+    EXPECT_EQ(onDisk(), "gold=125 kept=1 volume=0.5 ");
+    {
+        PrefsStore::Batch reset(*store);
+        store->DeleteAll();
+        store->SetInt("gold", 7);
+        EXPECT_EQ(onDisk(), "gold=125 kept=1 volume=0.5 ");
+    }
+    EXPECT_EQ(onDisk(), "gold=7 ");
+}
+
+}  // namespace

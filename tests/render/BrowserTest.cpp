@@ -3,6 +3,9 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Browser.h"
 
+#include <cstdlib>
+#include <string>
+
 namespace {
 
 using engine::Browser;
@@ -94,3 +97,20 @@ TEST_F(BrowserTest, AnOpenerThatFailsIsReported) {
 }
 
 }  // namespace
+
+#if defined(__unix__) && !defined(__APPLE__)
+// SDL says it opened the address even when there is no xdg-open to start a browser with.
+TEST(BrowserWithoutOpener, NoXdgOpenIsAFailure) {
+    engine::LogCapture log;
+    Browser::SetOpener({});
+    const char* old = std::getenv("PATH");
+    const std::string saved = old ? old : "";
+    ::setenv("PATH", "/nonexistent-folder", 1);
+    engine::Log::SetQuiet(true);
+    const bool opened = Browser::OpenURL("https://example.com");
+    engine::Log::SetQuiet(false);
+    ::setenv("PATH", saved.c_str(), 1);
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(log.Contains("xdg-open", engine::LogLevel::Warning));
+}
+#endif

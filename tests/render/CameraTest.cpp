@@ -58,6 +58,38 @@ TEST(CameraTest, MapsWorldToScreenAndBack) {
     }
 }
 
+// A view of a fixed shape in an output of another shape: the world fits a centred rect, with bars.
+TEST(CameraTest, AFixedShapeGetsBarsInAnotherOutput) {
+    struct Case {
+        const char* name;
+        int width, height;
+        Camera::Viewport view;
+    };
+    const Case cases[] = {
+        {"same shape", 1280, 720, {0, 0, 1280, 720}},
+        {"portrait window: bars above and below", 720, 1280, {0, 438, 720, 405}},
+        {"wider window: bars left and right", 2000, 720, {360, 0, 1280, 720}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestRuntime rt;
+        engine::NullRenderBackend backend(c.width, c.height);
+        engine::Renderer2D renderer(backend);
+        Camera* camera = test::MakeCamera(rt, 5);
+        camera->fixedAspect = 16.0f / 9.0f;
+        const Camera::Viewport v = camera->ViewportIn(c.width, c.height);
+        EXPECT_FLOAT_EQ(v.x, c.view.x);
+        EXPECT_FLOAT_EQ(v.y, c.view.y);
+        EXPECT_FLOAT_EQ(v.width, c.view.width);
+        EXPECT_FLOAT_EQ(v.height, c.view.height);
+        // The view's top edge (orthographic size 5 above the camera) lands on the viewport's top.
+        const Vector3 top = camera->WorldToScreenPoint({0, 5, 0});
+        EXPECT_NEAR(top.x, c.view.x + c.view.width / 2, 1e-3);
+        EXPECT_NEAR(top.y, c.view.y, 1e-3);
+        EXPECT_NEAR(camera->pixelsPerUnit(), c.view.height / 10.0f, 1e-4);
+    }
+}
+
 TEST(CameraTest, FollowsTheOutputSize) {
     test::TestRuntime rt;
     Camera* camera = test::MakeCamera(rt, 5);

@@ -138,6 +138,15 @@ TEST(ScreenshotFolderTest, PicksThePicturesFolder) {
         EXPECT_EQ(engine::Screenshots::PicturesFolder(env), c.expected);
     }
 
+    // A fresh home with no pictures folder yet: the XDG one is made.
+    test::TempFolder fresh;
+    const auto freshEnv = [&](const char* name) -> std::optional<std::string> {
+        if (std::string(name) == "HOME") return fresh.path.string();
+        return std::nullopt;
+    };
+    EXPECT_EQ(engine::Screenshots::PicturesFolder(freshEnv), fresh.path / "Pictures");
+    EXPECT_TRUE(std::filesystem::is_directory(fresh.path / "Pictures"));
+
     // Nothing usable: a folder of the game's own (SDL's pref path), made if missing.
     test::TempFolder data;
     const char* oldData = std::getenv("XDG_DATA_HOME");

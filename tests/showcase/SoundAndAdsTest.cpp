@@ -77,7 +77,7 @@ TEST_F(SoundAndAdsTest, EverySoundOfTheGameHasAButtonThatPlaysIt) {
     std::set<std::string> expected;
     for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(SKYLINE_TEST_ASSETS) / "sounds"))
         if (entry.path().extension() == ".json") expected.insert("sounds/" + entry.path().filename().string());
-    ASSERT_EQ(expected.size(), 26u);
+    ASSERT_EQ(expected.size(), 32u);
 
     std::set<std::string> played;
     for (const char* grid : {kEffects, kMusic}) {
@@ -283,7 +283,7 @@ TEST(SoundAndAdsPortraitTest, PanelsStackAboveTheBannerStrip) {
     for (const char* grid : {kEffects, kMusic})
         for (engine::Transform* slot : game.Find(grid)->transform().children())
             buttons.push_back(game.PixelRectOf(std::string(grid) + "/" + slot->gameObject().name() + "/Button"));
-    ASSERT_EQ(buttons.size(), 28u);
+    ASSERT_EQ(buttons.size(), 34u);
     for (size_t i = 0; i < buttons.size(); ++i) {
         const engine::UiRect& a = buttons[i];
         EXPECT_TRUE(a.x >= sounds.x && a.xMax() <= sounds.xMax() && a.y >= sounds.y && a.yMax() <= sounds.yMax()) << i;

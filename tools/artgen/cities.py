@@ -13,17 +13,17 @@ svg.ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", 
 
 # key: sky stops, far rows, near walls, near shade, ledge, dark and lit windows, roof palette
 CITIES = {
-    "maple": dict(sky=[("0", "#5fb8f5"), ("0.6", "#b6e3fb"), ("1", "#e9f7ff")], sun=("#fff6c8", 1500, 260),
+    "maple": dict(sky=[("0", "#5fb8f5"), ("0.6", "#b6e3fb"), ("1", "#e9f7ff")], sun=("#fff6c8", 1240, 470),
                   far=("#cfe3f2", "#b5d2ea"), near=["#6f9fc9", "#6491bd", "#7aaad2", "#5f8cb8"], near_sh="#517aa3",
                   ledge="#a9cbe8", dark="#52799f", lit="#fff1a8",
                   wall=("#d9644e", "#bf5240", "#c25541"), cap=("#f3e6c8", "#fff8e6", "#d9c59c"),
                   glass=("#8fd3f5", "#d3f1ff")),
-    "harbor": dict(sky=[("0", "#6b5fb5"), ("0.5", "#e48fb0"), ("0.85", "#ffc49a"), ("1", "#ffd9a8")], sun=("#ffe0b8", 420, 760),
+    "harbor": dict(sky=[("0", "#6b5fb5"), ("0.5", "#e48fb0"), ("0.85", "#ffc49a"), ("1", "#ffd9a8")], sun=("#ffe0b8", 720, 610),
                    far=("#d7a7c6", "#c08fb6"), near=["#3f6f86", "#37647b", "#4a7b91", "#335d73"], near_sh="#2a4f62",
                    ledge="#7fb1c4", dark="#2d5569", lit="#ffd47a",
                    wall=("#3e9c9a", "#2f7f7e", "#338886"), cap=("#e9f1e6", "#ffffff", "#bcd2c6"),
                    glass=("#ffd98f", "#fff2cc")),
-    "neon": dict(sky=[("0", "#141a3d"), ("0.6", "#2e2a6b"), ("1", "#5b3f8f")], sun=("#f4f1ff", 380, 220),
+    "neon": dict(sky=[("0", "#141a3d"), ("0.6", "#2e2a6b"), ("1", "#5b3f8f")], sun=("#f4f1ff", 1220, 460),
                  far=("#3d3a7a", "#332f69"), near=["#2a2556", "#241f4c", "#302a60", "#221d47"], near_sh="#1a163a",
                  ledge="#ff5fb8", dark="#1b1740", lit="#7ff3ff",
                  wall=("#5b4e9a", "#4a3f82", "#4f4489"), cap=("#ff5fb8", "#ffb3df", "#c93f8f"),
@@ -61,15 +61,19 @@ def silhouette(blds, rnd, H):
 
 
 def backdrop(key, p, seed):
-    defs = lin("sky", p["sky"]) + rad("glow", [("0", p["sun"][0], "0.9"), ("1", p["sun"][0], "0")],
-                                     cx=str(p["sun"][1]), cy=str(p["sun"][2]), r="380", user=True)
-    body = [rect(0, 0, 1920, 1080, "url(#sky)"), circle(p["sun"][1], p["sun"][2], 380, "url(#glow)"),
-            circle(p["sun"][1], p["sun"][2], 96, p["sun"][0])]
+    defs = lin("sky", p["sky"])
+    sx, sy = p["sun"][1], p["sun"][2]
+    # The sun (or the moon) with a faint halo. The level stretches the sky 1.6 x 2.7
+    # and shows only its middle, so the discs are drawn squashed to look round there.
+    body = [rect(0, 0, 1920, 1080, "url(#sky)")]
+    k = 2.7 / 1.6
+    body.append(ellipse(sx, sy, 30 * k, 30, p["sun"][0], extra='opacity="0.35"'))
+    body.append(ellipse(sx, sy, 22 * k, 22, p["sun"][0]))
     if key == "neon":  # stars
         rnd = random.Random(seed)
         for _ in range(70):
-            body.append(circle(rnd.randint(0, 1920), rnd.randint(0, 640), rnd.choice([2, 2, 3, 4]), "#ffffff",
-                               extra='opacity="0.8"'))
+            r = rnd.choice([1.5, 2, 2.5])
+            body.append(ellipse(rnd.randint(0, 1920), rnd.randint(0, 700), r * 2.7 / 1.6, r, "#ffffff", extra='opacity="0.8"'))
     write("backdrop/%s_sky.svg" % key, 1920, 1080, "\n".join(body), defs)
 
     W, H = 2048, 540
@@ -165,6 +169,7 @@ def props():
     body = [rect(8, 30, 196, 74, "#ff9f43", NAVY, 6, rx=16), rect(10, 70, 192, 32, "#d9772a", rx=12),
             path("M140 34h42a16 16 0 0 1 16 16v20h-58Z", "#c9ecff", NAVY, 5, RJ),
             rect(30, 40, 90, 28, "#fff4e0", NAVY, 4, rx=6), rect(40, 48, 70, 5, "#ff7a5c"), rect(40, 58, 46, 5, "#ff7a5c"),
+            rect(24, 96, 168, 26, "#2a2f45", rx=6),
             circle(52, 106, 20, "#2a2f45", NAVY, 5), circle(52, 106, 8, "#b8c3dc"),
             circle(162, 106, 20, "#2a2f45", NAVY, 5), circle(162, 106, 8, "#b8c3dc"),
             rect(196, 76, 14, 12, "#ffe08a", NAVY, 4, rx=3), rect(20, 36, 150, 6, "#ffffff", extra='opacity="0.45"', rx=3)]
@@ -228,6 +233,8 @@ def map_art():
                 body.append(rect(40 + x + 6, y, max(6, w - 12), 8, p["lit"], extra='opacity="0.85"'))
         body += [rect(40, 262, 240, 16, p["wall"][0], NAVY, 5, rx=4), circle(160, 160, 150, "none", NAVY, 8)]
         write("ui/city_%s.svg" % key, 320, 320, "\n".join(body))
+    # the veil over a locked city's plate
+    write("ui/city_locked.svg", 300, 300, circle(150, 150, 146, NAVY, extra='opacity="0.55"'))
     # the square button of a level on a board
     body = [rect(6, 14, 188, 180, NAVY, rx=34), rect(6, 6, 188, 180, "#fff4e0", NAVY, 8, rx=34),
             rect(22, 20, 156, 14, "#ffffff", extra='opacity="0.7"', rx=7)]

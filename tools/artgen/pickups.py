@@ -175,7 +175,15 @@ PICKUPS = {"coin": (56, coin), "hp": (72, hp), "life": (72, life), "bullet": (72
 LOOKS = {"magnet_field": magnet_field, "power_glow": power_glow, "shield_bubble": shield_bubble,
          "hp_sparkle": hp_sparkle, "life_sparkle": life_sparkle}
 
+def effect_badge():
+    # The status bar's plate behind a running power-up's timer: the strip's translucent navy, rounded.
+    W, H = 196, 88
+    return W, H, [rect(3, 3, W - 6, H - 6, NAVY, "#b3c6ea", 3, rx=40, extra='fill-opacity="0.72"')], ""
+
+
 if __name__ == "__main__":
+    w, h, body, defs = effect_badge()
+    write("ui/effect_badge.svg", w, h, "\n".join(body), defs)
     for name, (size, draw) in PICKUPS.items():
         write("pickups/%s.svg" % name, size, size, "\n".join(draw()))
     for name, draw in LOOKS.items():

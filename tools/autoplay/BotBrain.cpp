@@ -90,6 +90,7 @@ bool BotBrain::WantsHold(const BotView& view, const char*& why) {
         why = "about to fall out of the view";
         return true;
     }
+    if (AvoidsTrap(view, why)) return true;
     if (view.time - _holdChanged < _tuning.minRelease) return false;
     const float dx = view.position.x - view.viewCentre.x;
     const bool falling = view.velocity.y < -kStill;
@@ -131,6 +132,20 @@ bool BotBrain::KeepsHold(const BotView& view, const char*& why) {
         return false;
     }
     return true;
+}
+
+// A trap close ahead, or one below a fall, is cleared the way a wall is: a rope lifts the body
+// over it. Like a player, the bot does not wait out its usual pause between presses for this.
+bool BotBrain::AvoidsTrap(const BotView& view, const char*& why) const {
+    if (view.trapAhead < _tuning.trapNear) {
+        why = "a trap ahead";
+        return true;
+    }
+    if (view.velocity.y < -kStill && view.trapBelow < _tuning.trapNear + 1.0f) {
+        why = "falling onto a trap";
+        return true;
+    }
+    return false;
 }
 
 bool BotBrain::WantsShot(const BotView& view) const {

@@ -23,6 +23,7 @@ struct BotTuning {
     float terrainNear = 1.2f;       // terrain this near ahead: hold to swing over it
     float minHold = 0.12f;          // a press lasts at least this long
     float minRelease = 0.1f;        // pause between a release and the next press (emergencies excepted)
+    float trapNear = 2.6f;          // a trap this near ahead, or below a fall: hold to swing over it
     float shootRange = 9.0f;        // an enemy this near ahead is shot at
     float shootEvery = 0.8f;        // shortest time between two shots
     float idleShootEvery = 10.0f;   // with nothing ahead, a shot now and then ...
@@ -57,6 +58,7 @@ private:
     BotAction Play(const BotView& view);
     bool WantsHold(const BotView& view, const char*& why);
     bool KeepsHold(const BotView& view, const char*& why);
+    bool AvoidsTrap(const BotView& view, const char*& why) const;
     bool WantsShot(const BotView& view) const;
     bool DodgesShot(const BotView& view, const char*& why) const;
     void SetHold(bool hold, double time);

@@ -53,6 +53,11 @@ struct BotView {
     float terrainAhead = kNothing;
     // Free distance to the nearest enemy ahead at the body's height.
     float enemyAhead = kNothing;
+    // Free distance to the nearest trap ahead of the body (feet to head), above its head and
+    // below its feet (a deadly floor below is no ground: groundBelow looks past it).
+    float trapAhead = kNothing;
+    float trapAbove = kNothing;
+    float trapBelow = kNothing;
     // The nearest enemy (not a shot) in the band a bullet sweeps from the body, and the nearest
     // enemy shot coming at the body: free distances ahead, and how far above the body it is.
     float enemyInLine = kNothing;

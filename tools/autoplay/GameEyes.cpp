@@ -104,6 +104,7 @@ BotView GameEyes::Look() const {
     LookAtScreens(view);
     LookAtPlayer(view);
     if (view.hasPlayer) LookAtTerrain(view);
+    if (view.hasPlayer) LookAtTraps(view);
     return view;
 }
 

@@ -224,6 +224,11 @@ std::optional<InputRecording> InputRecording::Parse(std::string_view text, std::
                 error = where + "the end line needs the number of frames as an integer \"end\"";
                 return std::nullopt;
             }
+            if (end > kMaxFrame + 1) {
+                error = where + "the run ends after " + std::to_string(end) + " frames, past the most a recording may hold (" +
+                        std::to_string(kMaxFrame + 1) + ")";
+                return std::nullopt;
+            }
             if (!recording.events.empty() && end <= lastFrame) {
                 error = where + "the run ends after " + std::to_string(end) + " frames, before its event at frame " +
                         std::to_string(lastFrame);
@@ -236,6 +241,11 @@ std::optional<InputRecording> InputRecording::Parse(std::string_view text, std::
         std::string why;
         if (!ParseEvent(doc, event, why)) {
             error = where + why;
+            return std::nullopt;
+        }
+        if (event.frame > kMaxFrame) {
+            error = where + "frame " + std::to_string(event.frame) + " is past the last frame a recording may hold (" +
+                    std::to_string(kMaxFrame) + ")";
             return std::nullopt;
         }
         if (event.frame < lastFrame) {

@@ -37,6 +37,9 @@ class InputRecording {
 public:
     static constexpr const char* kFormatName = "skyline-input";
     static constexpr int kFormatVersion = kRecordingFormatVersion;
+    // The last frame a recording may name: over a year of play at 60 frames a second, and far
+    // enough from the end of int64 that "the frame after" never overflows.
+    static constexpr std::int64_t kMaxFrame = (std::int64_t{1} << 31) - 1;
 
     RecordingHeader header;
     std::vector<RecordedEvent> events;

@@ -1,5 +1,7 @@
 #include "tools/autoplay/InputReplay.h"
 
+#include <limits>
+
 #include "engine/core/Log.h"
 
 namespace tools {
@@ -19,7 +21,10 @@ void InputReplay::InjectFrame(engine::Input& input, std::int64_t frame) {
 
 std::int64_t InputReplay::FramesToRun() const {
     if (_recording.endFrame) return *_recording.endFrame;
-    return _recording.events.empty() ? 0 : _recording.events.back().frame + 1;
+    if (_recording.events.empty()) return 0;
+    // Recordings read from a file stop at kMaxFrame; one built in code may not.
+    const std::int64_t last = _recording.events.back().frame;
+    return last < std::numeric_limits<std::int64_t>::max() ? last + 1 : last;
 }
 
 }  // namespace tools

@@ -10,6 +10,7 @@
 #include "game/core/GameManager.h"
 #include "game/enemies/EnemyManager.h"
 #include "game/player/PlayerProperty.h"
+#include "game/core/LoadingScenes.h"
 
 namespace tools {
 namespace {
@@ -95,6 +96,12 @@ void ReportCollector::Read() {
         _report.points = level->GetPoint();
         _report.livesLeft = level->GetLife();
         _report.bulletsLeft = level->GetBullet();
+        const game::LoadingScenes* loader = game::LoadingScenes::Instance;
+        if (loader && !loader->levelLoadingCurrent().empty()) _report.level = loader->levelLoadingCurrent();
+        else if (engine::Runtime::HasCurrent()) _report.level = engine::Runtime::Current().activeScene().name();
+        _report.finished = level->finished();
+        if (level->finished()) _report.stars = level->StarsEarned();
+        else _report.stars.reset();
     }
     if (const game::GameManager* store = game::GameManager::Instance) {
         _report.gold = store->GetGold();

@@ -33,6 +33,9 @@ std::string RunReport::ToJson() const {
     doc["ranking"] = OrNull(ranking);
     doc["enemiesKilled"] = enemiesKilled;
     doc["damageTaken"] = damageTaken;
+    doc["level"] = OrNull(level);
+    doc["finished"] = finished;
+    doc["stars"] = OrNull(stars);
     return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 

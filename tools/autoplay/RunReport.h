@@ -24,6 +24,11 @@ struct RunReport {
     std::optional<int> gold;
     std::optional<int> bulletsLeft;
     std::string gameStatus;
+    // The level being played (the loader's current level, or the level scene itself when the run
+    // started in it), whether it reached its finish line, and the stars that finish earned.
+    std::optional<std::string> level;
+    bool finished = false;
+    std::optional<int> stars;
     std::optional<std::vector<int>> ranking;  // the ten best endless scores, best first
     int enemiesKilled = 0;  // enemies that died while the collector watched
     int damageTaken = 0;    // health the player lost, summed over all its lives

@@ -2,6 +2,10 @@
 
 #include <SDL_events.h>
 
+#include <array>
+#include <cstdlib>
+#include <string>
+
 
 #include "engine/ads/SimulatedAdNetwork.h"
 #include "engine/anim/AnimationSystem.h"
@@ -14,6 +18,7 @@
 #include "engine/platform/FrameClock.h"
 #include "engine/platform/Window.h"
 #include "engine/platform/OutputFile.h"
+#include "engine/platform/WindowState.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/NullRenderBackend.h"
 #include "engine/render/Renderer2D.h"
@@ -23,15 +28,32 @@
 namespace tools {
 namespace {
 
-// Hands the input of the frame to the UI before the fixed steps run.
+// Hands the input of the frame to the UI before the fixed steps run, once the output size is known.
 class InputPump final : public engine::RuntimeSystem {
 public:
-    explicit InputPump(engine::Input& input) : _input(input) {}
-    void BeginFrame(float) override { _input.DispatchQueued(); }
+    InputPump(engine::Input& input, std::function<void()> beforeDispatch)
+        : _input(input), _beforeDispatch(std::move(beforeDispatch)) {}
+    void BeginFrame(float) override {
+        if (_beforeDispatch) _beforeDispatch();
+        _input.DispatchQueued();
+    }
 
 private:
     engine::Input& _input;
+    std::function<void()> _beforeDispatch;
 };
+
+// ~/Pictures/x.png rather than /home/ann/Pictures/x.png.
+std::string ShortPath(const std::filesystem::path& file) {
+    const std::string text = file.string();
+    const char* home = std::getenv("HOME");
+    if (home && *home) {
+        const std::string h = std::filesystem::path(home).lexically_normal().string();
+        if (text.size() > h.size() && text.compare(0, h.size(), h) == 0 && text[h.size()] == '/')
+            return "~" + text.substr(h.size());
+    }
+    return text;
+}
 
 }  // namespace
 
@@ -105,6 +127,18 @@ bool GameHost::OpenPresentation() {
         settings.width = _options.width;
         settings.height = _options.height;
         settings.fullscreen = _options.fullscreen;
+        std::string stateError;
+        if (const auto state = engine::WindowState::Load(WindowStateFile(), stateError)) {
+            if (!_options.sizeGiven) {
+                settings.width = state->width;
+                settings.height = state->height;
+                settings.x = state->x;
+                settings.y = state->y;
+            }
+            if (!_options.fullscreenGiven) settings.fullscreen = state->fullscreen;
+        } else if (!stateError.empty()) {
+            engine::Log::Error("the window's last size is not used: " + stateError);
+        }
         std::string error;
         _window = engine::Window::Create(settings, error);
         if (!_window) {
@@ -122,7 +156,9 @@ bool GameHost::OpenPresentation() {
     _audio = std::make_unique<engine::AudioSystem>(engine::AudioSystem::CreateBackend(_options.headless));
     _runtime->AddSystem(_audio.get());
     _input = std::make_unique<engine::Input>();
-    _inputPump = std::make_unique<InputPump>(*_input);
+    // Size, full-screen and display changes do not always send an event (no window manager, a
+    // display swap): the real output size is read every frame.
+    _inputPump = std::make_unique<InputPump>(*_input, [this] { SyncOutputSize(); });
     _runtime->AddSystem(_inputPump.get());
     _ui = std::make_unique<engine::UiSystem>(_input.get());
     _runtime->AddSystem(_ui.get());
@@ -138,6 +174,9 @@ bool GameHost::OpenPresentation() {
                                                                       : engine::FrameClock::Realtime());
     _app->SetWindow(_window.get());
     _app->SetRenderer(_renderer.get());
+    _app->SetScreenshotListener([this](bool saved, const std::filesystem::path& file) {
+        _ui->ShowNotice(saved ? "Screenshot saved to " + ShortPath(file) : "The screenshot could not be saved");
+    });
     _app->AddEventListener([this](const SDL_Event& event) {
         if (_realInput) {
             _input->HandleSdlEvent(event);
@@ -150,8 +189,12 @@ bool GameHost::OpenPresentation() {
 }
 
 void GameHost::SyncOutputSize() {
-    if (_window) _input->SetOutputSize(_window->pixelWidth(), _window->pixelHeight(), _window->width(), _window->height());
-    else _input->SetOutputSize(_options.width, _options.height, _options.width, _options.height);
+    const std::array<int, 4> now = _window ? std::array<int, 4>{_window->pixelWidth(), _window->pixelHeight(), _window->width(), _window->height()}
+                                           : std::array<int, 4>{_options.width, _options.height, _options.width, _options.height};
+    if (now == _outputSize) return;
+    _outputSize = now;
+    _input->SetOutputSize(now[0], now[1], now[2], now[3]);
+    if (_window) engine::Log::Debug("output " + std::to_string(now[0]) + "x" + std::to_string(now[1]) + " pixels");
 }
 
 bool GameHost::Start() {
@@ -212,9 +255,23 @@ bool GameHost::ScreenshotDone() const {
     return false;
 }
 
+std::filesystem::path GameHost::WindowStateFile() const {
+    return _options.windowState ? *_options.windowState : engine::WindowState::DefaultPath();
+}
+
+void GameHost::SaveWindowState() {
+    const std::filesystem::path file = WindowStateFile();
+    if (!_window || file.empty()) return;
+    const engine::Window::Placement p = _window->windowedPlacement();
+    const engine::WindowState state{p.x, p.y, p.width, p.height, _window->fullscreen()};
+    std::string error;
+    if (!state.Save(file, error)) engine::Log::Error("the window's size is not kept for the next start: " + error);
+}
+
 void GameHost::Stop() {
     if (_stopped || !_runtime) return;
     _stopped = true;
+    SaveWindowState();
     _runtime->Shutdown();
 }
 

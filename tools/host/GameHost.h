@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -36,6 +37,11 @@ struct HostOptions {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
+    // Windowed runs start as the last one ended (size, place, full screen), kept in this file;
+    // empty: window.json in the data folder. A size or full screen given here wins.
+    std::optional<std::filesystem::path> windowState;
+    bool sizeGiven = false;
+    bool fullscreenGiven = false;
     // Headless runs normally skip drawing; tests and screenshots can ask for the software renderer.
     bool drawHeadless = false;
     std::string ads = "sim";           // sim, off or nofill
@@ -83,6 +89,8 @@ private:
     bool OpenSave();
     bool OpenPresentation();
     void SyncOutputSize();
+    std::filesystem::path WindowStateFile() const;
+    void SaveWindowState();
     bool LastFrame() const { return _options.frames >= 0 && _framesRun + 1 >= _options.frames; }
 
     HostOptions _options;
@@ -104,6 +112,7 @@ private:
     bool _screenshotAsked = false;
     bool _screenshotWritten = false;
     bool _realInput = true;
+    std::array<int, 4> _outputSize{};  // pixels and points last given to the input
 };
 
 }  // namespace tools

@@ -100,6 +100,11 @@ def stretch(art, city, index, kind, wake, x0):
     # A decoration on the first roof, varied by the course's decoration hook.
     deco_x, deco_top = x0 + roofs[0][0] + min(2.5, roofs[0][1] / 2), roofs[0][2]
     name = "Stretch%d" % index
+    # An arc of coins over the middle of the stretch, where the swing carries the player.
+    for k in range(5):
+        t = k / 4.0
+        parts.append({"prefab": "prefabs/pickups/coin.json", "name": "Coin%d" % k,
+                      "position": [round(x0 + length * (0.35 + 0.3 * t), 2), round(0.2 + 1.2 * (1 - (2 * t - 1) ** 2), 2)]})
     parts.append(decoration(city, "Level/Course/%s/Deco" % name, deco_x, deco_top))
     group = None
     if wake:
@@ -141,7 +146,7 @@ def course(city, spec):
                                  {"type": "CheckPointFinishGame"}],
                   "children": [{"name": "Gate", "position": [0, -3 + 2.0],
                                 "components": [sprite("terrain/finish_gate.svg", -1)]}]})
-    parts.append({"prefab": "prefabs/level/car.json", "name": "Car", "position": [-4, -2.35]})
+    parts.append({"prefab": "prefabs/level/car.json", "name": "Car", "position": [-4, -2.4]})
     # The course is one segment: its start resets the checkpoints and draws the decorations.
     return {"name": "Course", "components": [{"type": "TileMapManager"}, {"type": "ObjectEventRandom", "eventRandom": hooks}],
             "children": parts}, finish_x
@@ -252,21 +257,21 @@ def write_car():
 
 def gift(i, x):
     name = "Gift%d" % i
-    return obj(name, [rt((x, -118), (180, 172)), image(None, [1, 1, 1, 0]),
+    return obj(name, [rt((x, -140), (180, 172)), image(None, [1, 1, 1, 0]),
                       {"type": "Button", "onClick": [call("Panel/" + name, "CheatRewardGameFinish", "EventButtonOpenCheat")]},
                       {"type": "Animator", "controller": "anim/gift_box.json"},
                       {"type": "CheatRewardGameFinish", "_displayGameFinish": ref(".", "DisplayGameFinish"),
                        "limitGoldRandom": {"x": 10, "y": 41}, "_textGold": ref("Panel/%s/Gold" % name)}],
                [obj("Closed", [rt((0, 0), (180, 172)), image("ui/gift_closed.svg", raycast=False, aspect=True)]),
                 obj("Open", [rt((0, 0), (180, 172)), image("ui/gift_open.svg", raycast=False, aspect=True)]),
-                obj("Gold", [rt((0, 96), (200, 60)), text("0", 48, "#e09a18")])])
+                obj("Gold", [rt((0, 112), (200, 60)), text("0", 48, "#e09a18")])])
 
 
 def write_finish_screen():
     stars = [obj("Star%d" % (i + 1), [rt((x, 150 + (18 if i == 1 else 0)), (s, s)), image("ui/icon_star_empty.svg", raycast=False, aspect=True)])
              for i, (x, s) in enumerate([(-170, 130), (0, 160), (170, 130)])]
-    panel = obj("Panel", [rt((0, 70), (1000, 640)), image("ui/panel_dialog.svg")], [
-        label("Title", "Level complete", (0, 254), (900, 110), 68, "#ffffff"),
+    panel = obj("Panel", [rt((0, 90), (1000, 760)), image("ui/panel_dialog.svg")], [
+        label("Title", "Level complete", (0, 312), (900, 110), 68, "#ffffff"),
         *stars,
         obj("Score", [rt((-230, 24), (400, 80))], [
             icon("Icon", "ui/icon_star_full.svg", (-160, 0), (64, 64)),
@@ -275,8 +280,8 @@ def write_finish_screen():
             icon("Icon", "ui/icon_coin.svg", (-160, 0), (64, 64)),
             label("Value", "0", (30, 0), (300, 80), 56, "#e09a18", "MiddleLeft")]),
         gift(1, -260), gift(2, 0), gift(3, 260),
-        label("Notice", "", (0, -236), (900, 50), 34)])
-    buttons = obj("Buttons", [rt((0, -395), (900, 170))], [
+        label("Notice", "", (0, -292), (900, 50), 34)])
+    buttons = obj("Buttons", [rt((0, -420), (900, 170))], [
         round_button("Home", (-240, 10), "ui/icon_home.svg", "Home", [call(".", "DisplayGameFinish", "EventButtonHome")], 140, True),
         round_button("Replay", (0, 10), "ui/icon_restart.svg", "Replay", [call(".", "DisplayGameFinish", "EventButtonResetLevel")], 140, True),
         round_button("Next", (240, 10), "ui/icon_next.svg", "Next", [call(".", "DisplayGameFinish", "EventButtonNext")], 140, True)])
@@ -300,16 +305,16 @@ CITY_SPOTS = [(-540, -10), (0, 80), (540, -10)]
 def level_button(city, n, x):
     name = "Level%d" % n
     at = "Board%s/Panel/Levels/%s/" % (city["key"].title(), name)
-    stars = [obj("Star%d" % k, [rt((-50 + 50 * (k - 1), -62), (46, 46)), image("ui/icon_star_empty.svg", raycast=False, aspect=True)])
+    stars = [obj("Star%d" % k, [rt((-50 + 50 * (k - 1), -118), (48, 48)), image("ui/icon_star_empty.svg", raycast=False, aspect=True)])
              for k in (1, 2, 3)]
-    return obj(name, [rt((x, 10), (170, 170)), image("ui/level_button.svg"),
+    return obj(name, [rt((x, 40), (160, 160)), image("ui/level_button.svg"),
                       {"type": "Button", "onClick": [call(at[:-1], "LevelInCity", "EventButton")]},
                       {"type": "LevelInCity", "_nameLevelLoading": level_name(city, n), "_isUnlockStart": n == 1,
                        "_objLock": ref(at + "Lock"), "_textLevel": ref(at + "Number"),
                        "_spriteStarUnlock": "sprites/ui/icon_star_full.svg", "_spriteStarLock": "sprites/ui/icon_star_empty.svg",
                        "_imageStar_1": ref(at + "Star1"), "_imageStar_2": ref(at + "Star2"), "_imageStar_3": ref(at + "Star3")}],
-               [obj("Number", [rt((0, 14), (150, 100)), text(str(n), 72, "#1d2b53")]),
-                obj("Lock", [rt((0, 14), (90, 90)), image("ui/lock.svg", raycast=False, aspect=True)])] + stars)
+               [obj("Number", [rt((0, 4), (150, 100)), text(str(n), 80, "#1d2b53")]),
+                obj("Lock", [rt((0, 4), (100, 100)), image("ui/lock.svg", raycast=False, aspect=True)])] + stars)
 
 
 def board(city):
@@ -333,19 +338,19 @@ def city_button(city, i):
                                       "_displayShowBuyCity": ref("BuyCity", "DisplayShowBuyCity")}],
                [obj("Name", [rt((0, -200), (460, 64)), text(city["name"], 46, "#ffffff")]),
                 obj("Lock", [rt((0, 0), (340, 340))], [
-                    obj("Shade", [rt((0, 0), (300, 300)), image("ui/shade.svg", [1, 1, 1, 0.45], raycast=False)]),
+                    obj("Shade", [rt((0, 0), (300, 300)), image("ui/city_locked.svg", raycast=False)]),
                     icon("Padlock", "ui/lock.svg", (0, 30), (120, 120)),
                     obj("Coin", [rt((-60, -70), (56, 56)), image("ui/icon_coin.svg", raycast=False, aspect=True)]),
                     obj("Price", [rt((40, -70), (160, 60)), text("0", 46, "#ffe08a", "MiddleLeft")])])])
 
 
 def buy_dialog():
-    panel = obj("Panel", [rt((0, 0), (640, 420)), image("ui/panel_small.svg")], [
-        label("Title", "New city", (0, 160), (600, 80), 50, "#ffffff"),
-        obj("Question", [rt((0, 60), (580, 110)), text("", 40)]),
-        obj("Short", [rt((0, -30), (600, 90))], [obj("Text", [rt((0, 0), (600, 90)), text("", 30, "#e0563f")])], active=False),
-        round_button("Yes", (-120, -140), "ui/icon_ok.svg", None, [call("BuyCity", "DisplayShowBuyCity", "EventButtonYes")], 110),
-        round_button("No", (120, -140), "ui/icon_no.svg", None, [call("BuyCity", "DisplayShowBuyCity", "EventButtonNo")], 110)])
+    panel = obj("Panel", [rt((0, 0), (720, 480)), image("ui/panel_small.svg")], [
+        label("Title", "New city", (0, 184), (600, 80), 50, "#ffffff"),
+        obj("Question", [rt((0, 62), (640, 110)), text("", 40)]),
+        obj("Short", [rt((0, -40), (660, 90))], [obj("Text", [rt((0, 0), (660, 90)), text("", 30, "#e0563f")])], active=False),
+        round_button("Yes", (-120, -150), "ui/icon_ok.svg", None, [call("BuyCity", "DisplayShowBuyCity", "EventButtonYes")], 110),
+        round_button("No", (120, -150), "ui/icon_no.svg", None, [call("BuyCity", "DisplayShowBuyCity", "EventButtonNo")], 110)])
     return obj("BuyCity", [full(), {"type": "DisplayShowBuyCity", "textShowNotification": ref("BuyCity/Panel/Question"),
                                     "textShowLoseGold": ref("BuyCity/Panel/Short/Text"),
                                     "objShowLoseGold": ref("BuyCity/Panel/Short")}], [dim(), panel], active=False)

@@ -10,6 +10,7 @@ import os
 
 import enemies
 import paths
+import traps
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "assets")
 FLOOR_BOTTOM = -18.0  # roofs reach below the view, even a tall portrait one, so no floor edge shows
@@ -228,7 +229,8 @@ def write_skeleton():
               "children": [control]}
     # Later screens draw over earlier ones: play screens first, the overlays last.
     screens = [("StatusBar", "status_bar"), ("ButtonPlay", "button_play"), ("Selection", "selection_character"),
-               ("GameLoss", "game_loss"), ("Pause", "pause"), ("GameOver", "game_over"), ("GameFinish", "game_finish")]
+               ("GameLoss", "game_loss"), ("Pause", "pause"), ("Shop", "shop"), ("GameOver", "game_over"),
+               ("GameFinish", "game_finish")]
     listed = [ref("Canvas/Control", "DisplayGameBase")]
     for name, file in screens:
         if not os.path.exists(os.path.join(ROOT, f"prefabs/screens/{file}.json")):
@@ -275,6 +277,8 @@ def write_endless():
         {"prefab": "prefabs/level/level_skeleton.json", "name": "Level", "overrides": [
             {"path": "Map", "component": "MapManager", "fields": {"_listTileMapRandom": randoms}}]}]})
 
+
+SEGMENTS.update(traps.install(globals()))
 
 if __name__ == "__main__":
     __import__("pickups").install(globals())

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Reflection.h"
+#include "game/core/GameManager.h"
+#include "game/pickups/ItemsBase.h"
+#include "game/world/TileMapManager.h"
+#include "tools/autoplay/AutoplayBot.h"
+#include "tools/host/GameHost.h"
+
+namespace {
+
+using game::GameManager;
+using game::GameStatus;
+
+struct Segment {
+    game::TileMapManager* map;
+    std::vector<game::ItemsBase*> items;
+    std::vector<engine::Vector3> homes;  // relative to the parent, as placed
+};
+
+std::vector<Segment> Segments(engine::Runtime& runtime) {
+    std::vector<Segment> out;
+    std::vector<game::TileMapManager*> maps;
+    for (const auto& root : runtime.activeScene().roots()) {
+        maps.clear();
+        root->GetComponentsInChildren(maps, true);
+        for (auto* map : maps) {
+            Segment s{map, {}, {}};
+            map->gameObject().GetComponentsInChildren(s.items, true);
+            for (auto* item : s.items) s.homes.push_back(item->transform().localPosition());
+            out.push_back(std::move(s));
+        }
+    }
+    return out;
+}
+
+tools::HostOptions Options() {
+    GameManager::gameStatus = GameStatus::MenuGame;
+    GameManager::stypeGamePlay = game::StypeGamePlay::EndLess;
+    tools::HostOptions options;
+    options.headless = true;
+    options.inMemoryPrefs = true;
+    options.assets = SKYLINE_TEST_ASSETS;
+    options.scene = "Game Endless";
+    options.seed = 5;
+    return options;
+}
+
+TEST(EndlessPickups, EveryKindOfPickupLiesSomewhereOnTheWay) {
+    tools::GameHost host(Options());
+    ASSERT_TRUE(host.Start());
+    host.Frame();
+    std::set<std::string> kinds;
+    for (const Segment& s : Segments(host.runtime()))
+        for (auto* item : s.items) kinds.insert(item->Type()->name);
+    EXPECT_EQ(kinds, (std::set<std::string>{"ItemsBullet", "ItemsGold", "ItemsHP", "ItemsLife", "ItemsMagnet",
+                                           "ItemsPower", "ItemsShield"}));
+}
+
+// The bot plays three minutes; every time a segment comes round again, all it holds is back on
+// show where the segment first placed it, even what was collected or pulled by the magnet.
+TEST(EndlessPickups, ARecycledSegmentBringsBackWhatWasCollected) {
+    tools::GameHost host(Options());
+    ASSERT_TRUE(host.Start());
+    host.Frame();
+    tools::AutoplayBot bot(host.input(), host.ui());
+    host.SetBeforeFrame([&](tools::GameHost&) { bot.Step(); });
+    std::vector<Segment> segments = Segments(host.runtime());
+    std::map<game::TileMapManager*, bool> wasShown, hadCollected;
+    int comebacks = 0;
+    for (int frame = 0; frame < 3 * 60 * 60; ++frame) {
+        ASSERT_TRUE(host.Frame());
+        for (const Segment& s : segments) {
+            const bool shown = s.map->gameObject().activeInHierarchy();
+            if (shown && !wasShown[s.map] && hadCollected[s.map]) {
+                ++comebacks;
+                for (size_t i = 0; i < s.items.size(); ++i) {
+                    EXPECT_TRUE(s.items[i]->IsOnShow()) << s.items[i]->gameObject().Path();
+                    EXPECT_EQ(s.items[i]->transform().localPosition().x, s.homes[i].x);
+                    EXPECT_EQ(s.items[i]->transform().localPosition().y, s.homes[i].y);
+                }
+                hadCollected[s.map] = false;
+            }
+            wasShown[s.map] = shown;
+            for (auto* item : s.items)
+                if (shown && !item->IsOnShow()) hadCollected[s.map] = true;
+        }
+    }
+    EXPECT_GE(comebacks, 1);
+}
+
+}  // namespace

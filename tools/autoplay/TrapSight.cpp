@@ -1,0 +1,64 @@
+#include <initializer_list>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Project.h"
+#include "engine/core/Runtime.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "game/core/ContactRules.h"
+#include "game/player/PlayerProperty.h"
+#include "game/traps/TrapDieAll.h"
+#include "game/traps/TrapManager.h"
+#include "tools/autoplay/GameEyes.h"
+
+namespace tools {
+namespace {
+
+using engine::Vector2;
+
+constexpr float kLookAhead = 8.0f;
+constexpr float kLookUp = 8.0f;
+constexpr float kLookDown = 12.0f;
+
+int LayerBit(const char* layer) {
+    if (!engine::Runtime::HasCurrent()) return 0;
+    const int index = engine::Runtime::Current().project().NameToLayer(layer);
+    return index < 0 ? 0 : 1 << index;
+}
+
+bool IsTrap(engine::Collider2D& collider) {
+    for (const engine::GameObject* o : {&collider.gameObject(), &game::BodyObjectOf(collider)})
+        if (o->GetComponent<game::TrapManager>() || o->GetComponent<game::TrapDieAll>()) return true;
+    return false;
+}
+
+// Distance along the line to the first thing hit when it is a trap, else nothing.
+float TrapOnLine(Vector2 from, Vector2 to, int mask) {
+    if (mask == 0) return BotView::kNothing;
+    const auto hit = engine::Physics2D::Linecast(from, to, mask);
+    return hit && hit->collider && IsTrap(*hit->collider) ? hit->distance : BotView::kNothing;
+}
+
+}  // namespace
+
+void GameEyes::LookAtTraps(BotView& view) const {
+    const game::PlayerProperty* player = game::PlayerProperty::Instance;
+    Vector2 size = player ? player->sizeCollider() : Vector2{};
+    if (size.x <= 0.0f || size.y <= 0.0f) size = {0.6f, 1.2f};
+    // Traps stand on the default layer; kill zones lie on the floor's.
+    const int mask = LayerBit("Default") | LayerBit("Floor");
+    const Vector2 p = view.position;
+    for (const float k : {-0.45f, 0.0f, 0.45f}) {
+        const Vector2 from{p.x + size.x * 0.5f + 0.02f, p.y + size.y * k};
+        const float d = TrapOnLine(from, from + Vector2{kLookAhead, 0.0f}, mask);
+        if (d < view.trapAhead) view.trapAhead = d;
+    }
+    const Vector2 head{p.x, p.y + size.y * 0.5f + 0.02f};
+    view.trapAbove = TrapOnLine(head, head + Vector2{0.0f, kLookUp}, mask);
+    const Vector2 foot{p.x, p.y - size.y * 0.5f - 0.02f};
+    view.trapBelow = TrapOnLine(foot, foot + Vector2{0.0f, -kLookDown}, mask);
+    // A kill zone at the bottom of a gap is no ground to land on.
+    if (view.trapBelow <= view.groundBelow) view.groundBelow = BotView::kNothing;
+}
+
+}  // namespace tools
