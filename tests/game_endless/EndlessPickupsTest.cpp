@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "engine/core/Reflection.h"
+#include "game/core/GameLevelManager.h"
 #include "game/core/GameManager.h"
+#include "game/player/PlayerProperty.h"
 #include "game/pickups/ItemsBase.h"
 #include "game/world/TileMapManager.h"
 #include "tools/autoplay/AutoplayBot.h"
+#include "tools/autoplay/ReportCollector.h"
 #include "tools/host/GameHost.h"
 
 namespace {
@@ -39,7 +42,7 @@ std::vector<Segment> Segments(engine::Runtime& runtime) {
     return out;
 }
 
-tools::HostOptions Options() {
+tools::HostOptions Options(std::uint64_t seed = 5) {
     GameManager::gameStatus = GameStatus::MenuGame;
     GameManager::stypeGamePlay = game::StypeGamePlay::EndLess;
     tools::HostOptions options;
@@ -47,7 +50,7 @@ tools::HostOptions Options() {
     options.inMemoryPrefs = true;
     options.assets = SKYLINE_TEST_ASSETS;
     options.scene = "Game Endless";
-    options.seed = 5;
+    options.seed = seed;
     return options;
 }
 
@@ -92,6 +95,39 @@ TEST(EndlessPickups, ARecycledSegmentBringsBackWhatWasCollected) {
         }
     }
     EXPECT_GE(comebacks, 1);
+}
+
+// Hurt and with gold, the bot goes to the shop from a roof and buys health; the report counts the
+// coins, the pickups, the effects and the purchase.
+TEST(EndlessPickups, TheBotBuysHealthWhenHurtAndTheReportTalliesTheRun) {
+    // A run in which no enemy takes the hurt player's life before it reaches a roof to shop from.
+    tools::GameHost host(Options(2));
+    ASSERT_TRUE(host.Start());
+    tools::AutoplayBot bot(host.input(), host.ui());
+    tools::ReportCollector collector;
+    host.Frame();
+    GameManager::Instance->PlussGold(100);  // saved from earlier runs
+    host.SetBeforeFrame([&](tools::GameHost&) {
+        collector.Observe();
+        bot.Step();
+    });
+    bool hurt = false;
+    for (int frame = 0; frame < 90 * 60; ++frame) {
+        ASSERT_TRUE(host.Frame());
+        if (!hurt && frame > 40 * 60 && GameManager::gameStatus == GameStatus::Playing) {
+            game::PlayerProperty::Instance->TakeDamage(70);
+            hurt = true;
+        }
+    }
+    const tools::RunReport report = collector.Finish(host.framesRun());
+    ASSERT_TRUE(report.goldCollected);
+    EXPECT_GT(*report.goldCollected, 0);
+    EXPECT_EQ(*report.goldCollected, report.pickups.at("coin")) << "every coin is worth one";
+    EXPECT_EQ(report.itemsBought.count("hp"), 1u);
+    EXPECT_EQ(report.itemsBought.size(), 1u) << "health is all it needed";
+    EXPECT_GE(report.effectsUsed.at("hp"), 1);
+    EXPECT_GT(game::PlayerProperty::Instance->GetHPCurrent(), 30);
+    EXPECT_EQ(GameManager::gameStatus, GameStatus::Playing) << "and it closed the shop again";
 }
 
 }  // namespace
