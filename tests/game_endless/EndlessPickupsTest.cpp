@@ -42,7 +42,7 @@ std::vector<Segment> Segments(engine::Runtime& runtime) {
     return out;
 }
 
-tools::HostOptions Options() {
+tools::HostOptions Options(std::uint64_t seed = 5) {
     GameManager::gameStatus = GameStatus::MenuGame;
     GameManager::stypeGamePlay = game::StypeGamePlay::EndLess;
     tools::HostOptions options;
@@ -50,7 +50,7 @@ tools::HostOptions Options() {
     options.inMemoryPrefs = true;
     options.assets = SKYLINE_TEST_ASSETS;
     options.scene = "Game Endless";
-    options.seed = 5;
+    options.seed = seed;
     return options;
 }
 
@@ -100,7 +100,8 @@ TEST(EndlessPickups, ARecycledSegmentBringsBackWhatWasCollected) {
 // Hurt and with gold, the bot goes to the shop from a roof and buys health; the report counts the
 // coins, the pickups, the effects and the purchase.
 TEST(EndlessPickups, TheBotBuysHealthWhenHurtAndTheReportTalliesTheRun) {
-    tools::GameHost host(Options());
+    // A run in which no enemy takes the hurt player's life before it reaches a roof to shop from.
+    tools::GameHost host(Options(2));
     ASSERT_TRUE(host.Start());
     tools::AutoplayBot bot(host.input(), host.ui());
     tools::ReportCollector collector;

@@ -161,7 +161,10 @@ bool BotBrain::AvoidsTrap(const BotView& view, const char*& why) const {
 bool BotBrain::WantsShot(const BotView& view) const {
     if (!view.attackPixel || view.bullets <= 0) return false;
     const double since = view.time - std::max(_lastShot, _phaseSince);
-    const float enemy = std::min(view.enemyAhead, view.enemyInLine);
+    // Bullets are few: none for a shot on its way in (the rope takes the body over it).
+    const float ahead = view.enemyAhead == view.shotAhead ? BotView::kNothing : view.enemyAhead;
+    float enemy = std::min(ahead, view.enemyInLine);
+    if (view.bullets > _tuning.nearLineBullets) enemy = std::min(enemy, view.enemyNearLine);
     if (enemy < _tuning.shootRange && view.time - _lastShot >= _tuning.shootEvery) return true;
     return view.bullets > _tuning.spareBullets && since >= _tuning.idleShootEvery;
 }

@@ -30,10 +30,11 @@ struct BotTuning {
     float minHold = 0.12f;          // a press lasts at least this long
     float minRelease = 0.1f;        // pause between a release and the next press (emergencies excepted)
     float trapNear = 2.6f;          // a trap this near ahead, or below a fall: hold to swing over it
-    float shootRange = 9.0f;        // an enemy this near ahead is shot at
+    float shootRange = 11.0f;       // an enemy this near ahead is shot at
     float shootEvery = 0.8f;        // shortest time between two shots
     float idleShootEvery = 10.0f;   // with nothing ahead, a shot now and then ...
     int spareBullets = 4;           // ... while more bullets than this are left (enemies need them)
+    int nearLineBullets = 2;        // an enemy just off the line is shot at while more than this are left
     float dodgeShotWithin = 3.5f;   // an enemy shot this near ahead: take the rope and swing over it
     float chooseAfter = 0.6f;       // time on the selection screen before the first tap
     float chooseAgainAfter = 2.0f;  // no play yet after a tap: try the next unlocked character

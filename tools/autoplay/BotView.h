@@ -79,6 +79,7 @@ struct BotView {
     // The nearest enemy (not a shot) in the band a bullet sweeps from the body, and the nearest
     // enemy shot coming at the body: free distances ahead, and how far above the body it is.
     float enemyInLine = kNothing;
+    float enemyNearLine = kNothing;  // an enemy a little above or below that line
     float shotAhead = kNothing;
     float shotAbove = 0.0f;
 };

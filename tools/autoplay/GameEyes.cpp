@@ -247,8 +247,9 @@ void GameEyes::LookAtEnemies(BotView& view) const {
                 view.shotAhead = distance;
                 view.shotAbove = dy;
             }
-        } else if (std::abs(dy) <= 0.3f && seen.GetComponent<game::EnemyManager>()) {
-            view.enemyInLine = std::min(view.enemyInLine, distance);
+        } else if (seen.GetComponent<game::EnemyManager>()) {
+            float& seenAt = std::abs(dy) <= 0.3f ? view.enemyInLine : view.enemyNearLine;
+            seenAt = std::min(seenAt, distance);
         }
     }
 }

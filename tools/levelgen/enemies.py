@@ -67,7 +67,8 @@ def gremlin(name, x, top, legs):
 
 
 def bot(name, x, top, legs):
-    return walker(name, "bot", "EnemyMoveLandAndAttack", x, top, legs, 40,
+    # One bullet (20) takes any enemy down: the player carries only a handful.
+    return walker(name, "bot", "EnemyMoveLandAndAttack", x, top, legs, 20,
                   {"objBullet": "prefabs/enemies/shot_level.json", "_limitTimeAttack": [1.6, 3.2]})
 
 
@@ -91,7 +92,7 @@ def bat(name, x, y, pts, mode="Loop"):
 
 
 def drone(name, x, y, pts, mode="Loop"):
-    return flyer(name, "drone", "EnemyFlyMoveAndAttack", x, y, pts, mode, 30,
+    return flyer(name, "drone", "EnemyFlyMoveAndAttack", x, y, pts, mode, 20,
                  {"objBullet": "prefabs/enemies/shot_down.json", "_limitTimeAttack": [2.0, 3.5]})
 
 
