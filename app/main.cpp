@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
         if (options.frames < 0) options.frames = 60;  // a screenshot of the first second unless told
     }
     if (options.assets.empty()) options.assets = engine::AssetDatabase::LocateDefaultRoot(argv[0]);
+    engine::Log::Debug("assets from " + options.assets.string());
 
     if (validate->count() > 0) {
         std::vector<std::filesystem::path> files;

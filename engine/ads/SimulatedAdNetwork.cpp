@@ -67,6 +67,9 @@ void SimulatedAdNetwork::Attach(Runtime& runtime) {
 
 void SimulatedAdNetwork::AfterUpdate(float) {
     ConnectServices();
+    // Frames that are not drawn (headless) lay the ads out for the output all the same.
+    if (_renderer && _renderer->backend().Width() > 0 && _renderer->backend().Height() > 0)
+        SetScreenSize(_renderer->backend().Width(), _renderer->backend().Height());
     Advance(Time::unscaledDeltaTime());
     // The UI lays out clear of the banner while it shows, so it never covers a button or a label.
     if (UiSystem* ui = UiSystem::Current()) {

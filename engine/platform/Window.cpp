@@ -1,6 +1,7 @@
 #include "engine/platform/Window.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <charconv>
 
@@ -57,12 +58,7 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
     SDL_SetWindowMinimumSize(window->_window, WindowSettings::kMinSide, WindowSettings::kMinSide);
     window->_fullscreen = settings.fullscreen;
     window->_windowed = {x.value_or(0), y.value_or(0), settings.width, settings.height};
-    if (!x || !y) {
-        int x = 0, y = 0;
-        SDL_GetWindowPosition(window->_window, &x, &y);
-        window->_windowed.x = x;
-        window->_windowed.y = y;
-    }
+    if (!x || !y) SDL_GetWindowPosition(window->_window, &window->_windowed.x, &window->_windowed.y);
     window->_backend = SdlRenderBackend::CreateForWindow(window->_window, settings.vsync, error);
     if (!window->_backend) return nullptr;  // the destructor closes the window
     return window;
@@ -74,6 +70,20 @@ Window::~Window() {
         SDL_DestroyWindow(_window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
+}
+
+bool Window::SetIcon(const std::filesystem::path& svgFile) {
+    SDL_RWops* rw = SDL_RWFromFile(svgFile.string().c_str(), "rb");
+    SDL_Surface* icon = rw ? IMG_LoadSizedSVG_RW(rw, 128, 128) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (!icon) {
+        Log::Warning("no window icon from " + svgFile.string() + ": " + SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowIcon(_window, icon);
+    SDL_FreeSurface(icon);
+    _hasIcon = true;
+    return true;
 }
 
 Window::Placement Window::CurrentPlacement() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +60,10 @@ public:
     };
     Placement windowedPlacement() const;
 
+    // The window's icon from an SVG file, drawn at 128 px. False (and a warning) when it cannot be read.
+    bool SetIcon(const std::filesystem::path& svgFile);
+    bool hasIcon() const { return _hasIcon; }
+
     // In screen points (what window and mouse events report).
     int width() const;
     int height() const;
@@ -75,6 +80,7 @@ private:
     SDL_Window* _window = nullptr;
     std::unique_ptr<SdlRenderBackend> _backend;
     bool _fullscreen = false;
+    bool _hasIcon = false;
     Placement _windowed;  // before full screen
 };
 

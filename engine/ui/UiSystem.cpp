@@ -399,6 +399,9 @@ void UiSystem::Prune() {
 }
 
 void UiSystem::BeginFrame(float unscaledDeltaTime) {
+    // The output size, also on frames that are not drawn (headless): pointers and the layout use it.
+    if (_renderer && _renderer->backend().Width() > 0 && _renderer->backend().Height() > 0)
+        SetScreenSize(_renderer->backend().Width(), _renderer->backend().Height());
     if (_noticeLeft > 0.0f) _noticeLeft -= unscaledDeltaTime;
     CarryHeldPresses();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/ads/AdmobManager.h"
@@ -26,6 +27,8 @@ void GameLevelManager::OnDestroy() {
 }
 
 void GameLevelManager::Start() {
+    if (LoadingScenes::Instance && engine::Runtime::HasCurrent())
+        LoadingScenes::Instance->AdoptStartedLevel(engine::Runtime::Current().activeScene().name());
     ResetGame();
     if (!_actionUpdateGold.Empty()) _actionUpdateGold.Invoke(Gold());
 }
@@ -234,6 +237,7 @@ void GameLevelManager::GameFinish() {
         Screens()->ONDisplay(Display::GameFinish);
     }
     _eventGameFinish.Invoke(_point);
+    if (GameManager::Instance) GameManager::Instance->SaveProgress();
 }
 
 ENGINE_REGISTER(GameLevelManager) {

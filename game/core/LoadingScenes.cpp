@@ -26,6 +26,10 @@ void LoadingScenes::LoadingLevelGame(const std::string& _levelLoading, const std
     engine::SceneManager::LoadScene(kSceneLoading);
 }
 
+void LoadingScenes::AdoptStartedLevel(const std::string& sceneName) {
+    if (_levelLoadingCurrent.empty() && !sceneName.empty()) _levelLoadingCurrent = sceneName;
+}
+
 void LoadingScenes::LoadingMainMenu() { engine::SceneManager::LoadScene(kSceneMenu); }
 
 void LoadingScenes::LoadingLevelCurrent() { engine::SceneManager::LoadScene(kSceneLoading); }

@@ -24,6 +24,9 @@ public:
     // An empty name does nothing at all. The list is copied.
     void LoadingLevelGame(const std::string& _levelLoading, const std::vector<std::string>* _levelInCity = nullptr);
     void LoadingMainMenu();
+    // A level scene started directly (--scene) becomes the current level, so Restart reloads it.
+    // Only while no level has been chosen through the loader.
+    void AdoptStartedLevel(const std::string& sceneName);
     void LoadingLevelCurrent();
     bool CheckLevelNext() const;
     void UnlockLevelNext();

@@ -60,6 +60,7 @@ void GameRun::StartGame(RunOptions options) {
     hostOptions.drawHeadless = options.draw;
     // No simulated ads: an interstitial over the game-over screen would swallow the taps.
     hostOptions.ads = options.ads;
+    hostOptions.scene = options.scene;
     host = std::make_unique<tools::GameHost>(hostOptions);
     ASSERT_TRUE(host->Start());
     Frames(1);

@@ -164,6 +164,26 @@ TEST_F(GameRun, AWholeRunThroughTheScreens) {
         EXPECT_LT(line.level, engine::LogLevel::Error) << line.message;
 }
 
+// A level started directly (--scene) is the loader's current level: Restart after its game over
+// reloads it through the loading scene instead of leaving the game there.
+TEST_F(GameRun, RestartReloadsALevelStartedDirectly) {
+    StartGame({.prefs = std::nullopt, .width = 1280, .height = 720, .draw = false, .ads = "off", .scene = kEndlessScene});
+    ASSERT_EQ(SceneName(), kEndlessScene);
+    Frames(1);
+    EXPECT_EQ(game::LoadingScenes::Instance->levelLoadingCurrent(), kEndlessScene);
+    ChooseSonAndPlay();
+    ASSERT_FALSE(HasFatalFailure());
+    for (int fall = 0; fall < 3; ++fall) {
+        ASSERT_TRUE(FramesUntil([] { return GameManager::gameStatus == GameStatus::Playing; }, kSecond));
+        DropPlayerIntoTheVoid();
+    }
+    Frames(1);
+    ASSERT_TRUE(Shown(paths::kGameOver));
+    Tap(paths::kGameOverRestart);
+    ASSERT_TRUE(FramesUntil([&] { return SceneName() == kEndlessScene && Shown(paths::kSelection); }, kSecond))
+        << "stuck in " << SceneName();
+}
+
 // Sound in the menu: the button mutes the music and brings it back, also when the game started muted.
 TEST_F(GameRun, MenuSoundButtonMutesAndRestartsTheMusic) {
     for (const float saved : {1.0f, 0.0f}) {

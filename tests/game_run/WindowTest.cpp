@@ -18,6 +18,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/camera/MainCamera.h"
 #include "game/core/GameManager.h"
+#include "game/camera/ParallaxScroll.h"
 
 namespace test {
 namespace {
@@ -31,7 +32,7 @@ TEST_F(WindowRun, AResizedRunKeepsItsShapeAndTheUiTakesTheWholeWindow) {
     for (const Case& c : {Case{1280, 720, 720, 1280}, Case{720, 1280, 1280, 720}, Case{1280, 720, 1000, 600}}) {
         SCOPED_TRACE(std::to_string(c.startW) + "x" + std::to_string(c.startH) + " to " + std::to_string(c.toW) + "x" +
                      std::to_string(c.toH));
-        StartGame({.width = c.startW, .height = c.startH});
+        StartGame({.prefs = std::nullopt, .width = c.startW, .height = c.startH});
         OpenEndlessFromTheMenu();
         ChooseSonAndPlay();
         ASSERT_FALSE(HasFatalFailure());
@@ -67,7 +68,7 @@ TEST_F(WindowRun, AResizedRunKeepsItsShapeAndTheUiTakesTheWholeWindow) {
 TEST_F(WindowRun, TheMenuShowsItsBannerAndKeepsClearOfIt) {
     for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-        StartGame({.width = w, .height = h, .ads = "sim"});
+        StartGame({.prefs = std::nullopt, .width = w, .height = h, .draw = false, .ads = "sim"});
         ASSERT_FALSE(host->ads().BannerShowing()) << "no banner can have loaded yet";
         ASSERT_TRUE(FramesUntil([&] { return host->ads().BannerShowing(); }, 10 * 60)) << "the first banner never showed";
         Frames(1);
@@ -85,11 +86,38 @@ TEST_F(WindowRun, TheMenuShowsItsBannerAndKeepsClearOfIt) {
     }
 }
 
+// The far city slides by slower than the near city, and both slower than the roofs; the sky stays.
+TEST_F(WindowRun, TheBackdropHasDepth) {
+    StartGame();
+    OpenEndlessFromTheMenu();
+    ChooseSonAndPlay();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto screenX = [&](const char* path) {
+        return Find(path)->transform().position().x - engine::Camera::main()->transform().position().x;
+    };
+    const char* layers[] = {"Level/Camera/Sky", "Level/Camera/CityFar", "Level/Camera/CityNear"};
+    float before[3];
+    for (int i = 0; i < 3; ++i) before[i] = screenX(layers[i]);
+    const float cameraBefore = engine::Camera::main()->transform().position().x;
+    Swing(60, 30);
+    ASSERT_FALSE(HasFatalFailure());
+    const float scrolled = engine::Camera::main()->transform().position().x - cameraBefore;
+    ASSERT_GT(scrolled, 1.0f);
+    float moved[3];
+    for (int i = 0; i < 3; ++i) moved[i] = before[i] - screenX(layers[i]);  // leftwards on screen
+    EXPECT_FLOAT_EQ(moved[0], 0.0f) << "the sky moved";
+    EXPECT_NEAR(moved[1], scrolled * ComponentOf<game::ParallaxScroll>(layers[1])->factor(), 1e-3f);
+    EXPECT_NEAR(moved[2], scrolled * ComponentOf<game::ParallaxScroll>(layers[2])->factor(), 1e-3f);
+    EXPECT_GT(moved[1], 0.0f);
+    EXPECT_LT(moved[1], moved[2]) << "the far city is not behind the near one";
+    EXPECT_LT(moved[2], scrolled) << "the near city moves as fast as the roofs";
+}
+
 TEST_F(WindowRun, F12SaysOnScreenWhereThePictureWent) {
     const std::filesystem::path pictures = std::filesystem::path(::testing::TempDir()) / "skyline-f12";
     std::filesystem::create_directories(pictures);
     ::setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
-    StartGame({.draw = true});
+    StartGame({.prefs = std::nullopt, .width = 1280, .height = 720, .draw = true});
     SDL_Event key{};
     key.type = SDL_KEYDOWN;
     key.key.keysym.scancode = SDL_SCANCODE_F12;

@@ -187,3 +187,20 @@ TEST(WindowTest, OpensDrawsAndTakesScreenshots) {
 }
 
 }  // namespace
+
+// The window shows the game's icon; a missing file is a warning and no icon.
+TEST(WindowTest, ShowsTheGamesIcon) {
+    engine::WindowSettings settings;
+    settings.width = 320;
+    settings.height = 200;
+    std::string error;
+    auto window = engine::Window::Create(settings, error);
+    ASSERT_TRUE(window) << error;
+    EXPECT_FALSE(window->hasIcon());
+    engine::Log::SetQuiet(true);
+    EXPECT_FALSE(window->SetIcon("/nonexistent/icon.svg"));
+    engine::Log::SetQuiet(false);
+    EXPECT_FALSE(window->hasIcon());
+    EXPECT_TRUE(window->SetIcon(std::filesystem::path(SKYLINE_TEST_ASSETS) / "sprites/ui/app_icon.svg"));
+    EXPECT_TRUE(window->hasIcon());
+}

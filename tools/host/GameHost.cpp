@@ -146,6 +146,7 @@ bool GameHost::OpenPresentation() {
             return false;
         }
         backend = &_window->backend();
+        _window->SetIcon(_runtime->assets().root() / "sprites/ui/app_icon.svg");
     }
     _physics = std::make_unique<engine::PhysicsWorld>();
     _runtime->AddSystem(_physics.get());
@@ -189,11 +190,16 @@ bool GameHost::OpenPresentation() {
 }
 
 void GameHost::SyncOutputSize() {
-    const std::array<int, 4> now = _window ? std::array<int, 4>{_window->pixelWidth(), _window->pixelHeight(), _window->width(), _window->height()}
-                                           : std::array<int, 4>{_options.width, _options.height, _options.width, _options.height};
+    // Pixels from the backend (a window's, or the offscreen or null one headless), points from the window.
+    const int w = _renderer->backend().Width(), h = _renderer->backend().Height();
+    const std::array<int, 4> now = _window ? std::array<int, 4>{w, h, _window->width(), _window->height()}
+                                           : std::array<int, 4>{w, h, w, h};
     if (now == _outputSize) return;
     _outputSize = now;
     _input->SetOutputSize(now[0], now[1], now[2], now[3]);
+    // The UI lays out for pointers even on frames that draw nothing.
+    _ui->SetScreenSize(now[0], now[1]);
+    if (_ads) _ads->SetScreenSize(now[0], now[1]);
     if (_window) engine::Log::Debug("output " + std::to_string(now[0]) + "x" + std::to_string(now[1]) + " pixels");
 }
 

@@ -203,9 +203,11 @@ def write_skeleton():
                   {"name": "Sky", "position": [0, 0, 10], "scale": [1.6, 2.7],
                    "components": [sprite("backdrop/sky.svg", 0, "Background")]},
                   {"name": "CityFar", "position": [0, -1.2, 9],
-                   "components": [sprite("backdrop/city_far.svg", 1, "Background", "Tiled", [40.96, 5.4])]},
+                   "components": [sprite("backdrop/city_far.svg", 1, "Background", "Tiled", [40.96, 5.4]),
+                                  {"type": "ParallaxScroll", "_factor": 0.12}]},
                   {"name": "CityNear", "position": [0, -2.4, 8],
-                   "components": [sprite("backdrop/city_near.svg", 2, "Background", "Tiled", [40.96, 4.8])]}]}
+                   "components": [sprite("backdrop/city_near.svg", 2, "Background", "Tiled", [40.96, 4.8]),
+                                  {"type": "ParallaxScroll", "_factor": 0.3}]}]}
     control = {"name": "Control", "active": False,
                "components": [rect((0, 0), (1, 1)), {"type": "Image", "color": [1, 1, 1, 0]},
                               {"type": "DisplayControl", "typeDisplay": "Control",
