@@ -259,19 +259,27 @@ void GameEyes::LookAtEnemies(BotView& view) const {
 namespace tools {
 
 void GameEyes::LookAtPickups(BotView& view) const {
-    // The coins a player sees: on show, ahead of the hero and within a few units.
+    // The coins a player sees: on show, ahead of the hero and within a few units. The scene's
+    // coins are listed once per level (they are recycled, never made during play).
     constexpr float kAhead = 5.0f, kBehind = 0.3f, kAround = 3.5f;
-    std::vector<game::ItemsGold*> coins;
-    std::optional<Vector2> best;
-    for (const auto& root : engine::Runtime::Current().activeScene().roots()) {
-        coins.clear();
-        root->GetComponentsInChildren(coins);
-        for (const game::ItemsGold* coin : coins) {
-            if (!coin->IsOnShow()) continue;
-            const Vector2 d = coin->transform().position().xy() - view.position;
-            if (d.x < -kBehind || d.x > kAhead || std::abs(d.y) > kAround) continue;
-            if (!best || d.x < best->x) best = d;
+    const engine::Object* level = game::GameLevelManager::Instance;
+    if (level != _coinsLevel.Get()) {
+        _coinsLevel = const_cast<engine::Object*>(level);
+        _coins.clear();
+        std::vector<game::ItemsGold*> found;
+        for (const auto& root : engine::Runtime::Current().activeScene().roots()) {
+            found.clear();
+            root->GetComponentsInChildren(found, true);
+            for (game::ItemsGold* coin : found) _coins.emplace_back(coin);
         }
+    }
+    std::optional<Vector2> best;
+    for (const auto& ref : _coins) {
+        const auto* coin = static_cast<const game::ItemsGold*>(ref.Get());
+        if (!coin || !coin->gameObject().activeInHierarchy() || !coin->IsOnShow()) continue;
+        const Vector2 d = coin->transform().position().xy() - view.position;
+        if (d.x < -kBehind || d.x > kAhead || std::abs(d.y) > kAround) continue;
+        if (!best || d.x < best->x) best = d;
     }
     view.coinAhead = best;
 }
@@ -281,16 +289,23 @@ void GameEyes::LookAtShop(BotView& view) const {
     if (const game::GameLevelManager* level = game::GameLevelManager::Instance) view.lives = level->GetLife();
     if (const game::PlayerProperty* player = game::PlayerProperty::Instance)
         view.health = player->hpFull() > 0 ? static_cast<float>(player->GetHPCurrent()) / static_cast<float>(player->hpFull()) : 1.0f;
+    const GameObject* shopScreen = nullptr;
     for (const engine::UiNode& node : _ui.nodes()) {
         const GameObject& go = *node.object;
         if (!go.activeInHierarchy()) continue;
-        if (go.GetComponent<game::DisplayButonPlayGame>()) {
-            for (const engine::UiNode& inner : _ui.nodes())
-                if (inner.object->name() == "Shop" && IsInside(inner.object, go) && inner.object->GetComponent<engine::Button>())
-                    view.shopPixel = TouchPoint(*inner.object, Handler::Click);
+        // The shop button: a button named "Shop" on the in-play buttons' screen.
+        if (go.name() == "Shop" && go.GetComponent<engine::Button>()) {
+            for (const GameObject* up = go.Parent(); up; up = up->Parent())
+                if (up->GetComponent<game::DisplayButonPlayGame>()) {
+                    view.shopPixel = TouchPoint(go, Handler::Click);
+                    break;
+                }
         }
-        const auto* shop = go.GetComponent<game::DisplayShopGame>();
-        if (!shop || !shop->isActiveAndEnabled()) continue;
+        if (const auto* shop = go.GetComponent<game::DisplayShopGame>(); shop && shop->isActiveAndEnabled()) shopScreen = &go;
+    }
+    if (!shopScreen) return;
+    {
+        const GameObject& go = *shopScreen;
         view.shopOpen = true;
         for (const engine::UiNode& inner : _ui.nodes()) {
             const GameObject& item = *inner.object;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <optional>
+#include <vector>
+
+#include "engine/core/Object.h"
 
 #include "engine/core/Math.h"
 #include "tools/autoplay/BotView.h"
@@ -37,6 +40,9 @@ private:
     std::optional<engine::Vector2> TouchPoint(const engine::GameObject& target, Handler handler) const;
 
     engine::UiSystem& _ui;
+    // The level's coins, listed when a new level is up.
+    mutable engine::Ref<engine::Object> _coinsLevel;
+    mutable std::vector<engine::Ref<engine::Object>> _coins;
 };
 
 }  // namespace tools
