@@ -38,6 +38,8 @@ public:
 
     void ShowBanner();
     void HideBanner();
+    // Whether the game last asked for the banner to show (it shows once one is loaded).
+    bool bannerWanted() const { return _bannerWanted; }
     // Shows the interstitial if one is loaded; otherwise nothing, and the game goes on.
     void ShowInterstitialAd();
     // Plays the rewarded video if one is loaded; otherwise nothing (the callbacks wait).

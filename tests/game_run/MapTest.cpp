@@ -33,6 +33,8 @@ protected:
 
 TEST_F(MapRun, LevelModeShowsTheMapOverTheMenuAndHomeBringsTheMenuBack) {
     OpenMap(250);
+    ASSERT_NE(game::AdmobManager::Instance, nullptr);
+    EXPECT_FALSE(game::AdmobManager::Instance->bannerWanted());  // the map has no banner
     EXPECT_EQ(GameManager::stypeGamePlay, game::StypeGamePlay::Level);
     EXPECT_FALSE(Shown(paths::kMenu));
     Frames(1);
@@ -45,6 +47,7 @@ TEST_F(MapRun, LevelModeShowsTheMapOverTheMenuAndHomeBringsTheMenuBack) {
     Tap(map::kHome);
     EXPECT_FALSE(Shown(map::kMap));
     EXPECT_TRUE(Shown(paths::kMenu));
+    EXPECT_TRUE(game::AdmobManager::Instance->bannerWanted());  // back with the menu
 }
 
 TEST_F(MapRun, ACityIsBoughtAfterTheConfirmationOnlyWithEnoughGold) {
