@@ -65,10 +65,18 @@ int main(int argc, char** argv) {
                    "Play a recording back instead of real input (its seed, scene and window size unless given); "
                    "headless, the run repeats exactly");
     cli.add_option("--report", reportPath, "At exit, write a JSON summary of the run to this file");
-    cli.add_flag("--autoplay", session.autoplay, "Let the bot play: it picks a character and swings, through the input");
+    std::string autoplayStyle;
+    cli.add_option("--autoplay", autoplayStyle,
+                   "Let the bot play: it picks a character and swings, through the input. 'hold' and 'rhythm' are "
+                   "players without skill instead: always holding, or holding 1.0 s and letting go 0.5 s")
+        ->expected(0, 1)
+        ->check(CLI::IsMember({"bot", "hold", "rhythm"}));
     CLI11_PARSE(cli, argc, argv);
 
     if (verbose) engine::Log::SetMinimumLevel(engine::LogLevel::Debug);
+    session.autoplay = cli.count("--autoplay") > 0;
+    if (autoplayStyle == "hold") session.tuning.style = tools::BotTuning::Style::Hold;
+    if (autoplayStyle == "rhythm") session.tuning.style = tools::BotTuning::Style::Rhythm;
     if (cli.count("--prefs") > 0) options.prefs = prefsPath;  // an empty one is refused at start
     if (!noCache) options.preparedCache = std::filesystem::path();
     if (!windowSize.empty()) engine::WindowSettings::ParseSize(windowSize, options.width, options.height);

@@ -10,6 +10,11 @@ packages=(cmake g++ ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xvfb xauth
   help2man desktop-file-utils appstream dpkg-dev)
 
+# The fuzz tree is built with clang and its libFuzzer runtime (only recommended by clang's package).
+for arg in "$@"; do
+  [ "$arg" = "-DSKYLINE_FUZZ=ON" ] && packages+=(clang libclang-rt-14-dev)
+done
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -24,9 +29,13 @@ fi
 
 build="${1:-build}"
 shift || true
-jobs="$(nproc 2>/dev/null || echo 2)"
+jobs="${SKYLINE_JOBS:-$(nproc 2>/dev/null || echo 2)}"  # SKYLINE_JOBS caps it on a shared machine
+compilers=()
+for arg in "$@"; do
+  [ "$arg" = "-DSKYLINE_FUZZ=ON" ] && compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+done
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" "$@"
+  cmake -S . -B "$build" -G Ninja "${compilers[@]}" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" "$@"
 elif [ $# -gt 0 ]; then
   cmake -S . -B "$build" "$@"
 fi

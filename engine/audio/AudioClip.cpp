@@ -86,7 +86,7 @@ std::unique_ptr<Asset> LoadAudioClip(AssetDatabase&, const std::filesystem::path
 }
 
 [[maybe_unused]] const bool clipLoader = [] {
-    AssetDatabase::RegisterLoader(typeid(AudioClip), "sound", {".json"}, LoadAudioClip);
+    AssetDatabase::RegisterLoader(typeid(AudioClip), "sound", {".json"}, LoadAudioClip, AssetDatabase::Threads::Any);
     AssetDatabase::RegisterFolder("sounds/", typeid(AudioClip));
     AssetDatabase::RegisterFolder(std::string(kSoundsFolder), typeid(AudioClip));
     return true;

@@ -1,6 +1,10 @@
 #include "engine/core/AssetDatabase.h"
 
+#include <algorithm>
+#include <atomic>
 #include <fstream>
+#include <set>
+#include <thread>
 #include <sstream>
 #include <system_error>
 #include <unistd.h>
@@ -15,6 +19,7 @@ struct LoaderEntry {
     std::string kind;
     std::vector<std::string> extensions;
     AssetDatabase::Loader loader;
+    AssetDatabase::Threads threads = AssetDatabase::Threads::MainOnly;
 };
 
 std::map<std::type_index, LoaderEntry>& Loaders() {
@@ -81,6 +86,7 @@ std::optional<std::filesystem::path> AssetDatabase::Resolve(std::string_view rel
         rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
     }
     const std::filesystem::path full = _root / std::string(relative);
+    if (_memoryFiles.find(relative) != _memoryFiles.end()) return full;  // read by LoadJson from memory
     std::error_code ec;
     if (!std::filesystem::is_regular_file(full, ec)) return reject("names no file in assets/");
     // A link must not lead out of the folder.
@@ -132,7 +138,18 @@ std::shared_ptr<const Json> AssetDatabase::LoadJson(std::string_view relative, s
     }
     auto file = Resolve(relative, error);
     if (!file) return nullptr;
-    auto doc = ParseJsonFile(*file, error, relative);
+    std::shared_ptr<const Json> doc;
+    if (auto memory = _memoryFiles.find(relative); memory != _memoryFiles.end()) {
+        std::string why;
+        auto parsed = memory->second.size() > kMaxJsonBytes ? std::nullopt : ParseJson(memory->second, why);
+        if (!parsed) {
+            error = std::string(relative) + ": " + (why.empty() ? "larger than 16 MiB" : "not valid JSON (" + why + ")");
+            return nullptr;
+        }
+        doc = std::make_shared<const Json>(std::move(*parsed));
+    } else {
+        doc = ParseJsonFile(*file, error, relative);
+    }
     if (!doc) return nullptr;
     std::lock_guard lock(_jsonMutex);
     return _json.emplace(std::string(relative), std::move(doc)).first->second;
@@ -154,7 +171,18 @@ Object* AssetDatabase::Load(std::type_index type, std::string_view relative, std
     bool extensionOk = loader.extensions.empty();
     for (const auto& ext : loader.extensions) extensionOk = extensionOk || EndsWith(relative, ext);
     std::unique_ptr<Asset> asset;
-    if (!extensionOk) {
+    std::optional<Prepared> prepared;
+    {
+        std::lock_guard lock(_preparedMutex);
+        if (auto it = _prepared.find(key); it != _prepared.end()) {
+            prepared = std::move(it->second);
+            _prepared.erase(it);
+        }
+    }
+    if (prepared) {
+        asset = std::move(prepared->asset);
+        error = prepared->error;
+    } else if (!extensionOk) {
         error = "asset path '" + ShownInput(relative) + "' is not a " + loader.kind + " file";
     } else if (auto file = Resolve(relative, error)) {
         try {
@@ -172,12 +200,90 @@ Object* AssetDatabase::Load(std::type_index type, std::string_view relative, std
     asset->_assetPath = std::string(relative);
     Object* raw = asset.get();
     _assets.emplace(key, std::move(asset));
+    std::lock_guard lock(_preparedMutex);
+    _loadedKeys.insert(key);
     return raw;
 }
 
+void AssetDatabase::SetMemoryFiles(std::map<std::string, std::string> files) {
+    std::set<std::string, std::less<>> touched;
+    for (const auto& [path, bytes] : _memoryFiles) touched.insert(path);
+    for (const auto& [path, bytes] : files) touched.insert(path);
+    {
+        std::lock_guard lock(_jsonMutex);
+        for (const std::string& path : touched) _json.erase(path);
+    }
+    std::erase_if(_assets, [&](const auto& entry) { return touched.count(entry.first.second) > 0; });
+    std::erase_if(_failures, [&](const auto& entry) { return touched.count(entry.first.second) > 0; });
+    {
+        std::lock_guard lock(_preparedMutex);
+        std::erase_if(_loadedKeys, [&](const auto& key) { return touched.count(key.second) > 0; });
+        std::erase_if(_prepared, [&](const auto& entry) { return touched.count(entry.first.second) > 0; });
+    }
+    _memoryFiles.clear();
+    for (auto& [path, bytes] : files) _memoryFiles.emplace(path, std::move(bytes));
+}
+
 void AssetDatabase::RegisterLoader(std::type_index type, std::string kindName, std::vector<std::string> extensions,
-                                   Loader loader) {
-    Loaders()[type] = {std::move(kindName), std::move(extensions), std::move(loader)};
+                                   Loader loader, Threads threads) {
+    Loaders()[type] = {std::move(kindName), std::move(extensions), std::move(loader), threads};
+}
+
+namespace {
+
+void CollectStrings(const Json& doc, std::vector<std::string>& out) {
+    if (doc.is_string()) out.push_back(doc.get_ref<const std::string&>());
+    else if (doc.is_structured())
+        for (const auto& item : doc) CollectStrings(item, out);
+}
+
+}  // namespace
+
+void AssetDatabase::Prepare(const std::vector<std::shared_ptr<const Json>>& documents, unsigned workers) {
+    std::vector<std::string> strings;
+    for (const auto& doc : documents)
+        if (doc) CollectStrings(*doc, strings);
+    std::sort(strings.begin(), strings.end());
+    strings.erase(std::unique(strings.begin(), strings.end()), strings.end());
+    struct Job {
+        std::type_index type;
+        std::string relative;
+        const LoaderEntry* loader;
+    };
+    std::vector<Job> jobs;
+    for (std::string& s : strings) {
+        const auto type = KindForPath(s);
+        if (!type) continue;
+        const auto entry = Loaders().find(*type);
+        if (entry == Loaders().end() || entry->second.threads != Threads::Any) continue;
+        bool extensionOk = entry->second.extensions.empty();
+        for (const auto& ext : entry->second.extensions) extensionOk = extensionOk || EndsWith(s, ext);
+        if (!extensionOk) continue;
+        {
+            std::lock_guard lock(_preparedMutex);
+            if (_prepared.count({*type, s}) || _loadedKeys.count({*type, s})) continue;
+        }
+        jobs.push_back({*type, std::move(s), &entry->second});
+    }
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < jobs.size(); i = next++) {
+            Prepared out;
+            if (auto file = Resolve(jobs[i].relative, out.error))
+                out.asset = jobs[i].loader->loader(*this, *file, jobs[i].relative, out.error);
+            std::lock_guard lock(_preparedMutex);
+            _prepared.emplace(std::make_pair(jobs[i].type, jobs[i].relative), std::move(out));
+        }
+    };
+    const unsigned threads = std::max(1u, std::min<unsigned>(workers, static_cast<unsigned>(jobs.size())));
+    std::vector<std::jthread> pool;
+    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+}
+
+size_t AssetDatabase::preparedCount() const {
+    std::lock_guard lock(_preparedMutex);
+    return _prepared.size();
 }
 
 std::string AssetDatabase::KindName(std::type_index type) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -47,13 +48,29 @@ public:
 
     using Loader = std::function<std::unique_ptr<Asset>(AssetDatabase& db, const std::filesystem::path& file,
                                                         std::string_view relative, std::string& error)>;
-    // Modules register how their asset kinds are loaded (sprites, clips, controllers, ...).
+    // Modules register how their asset kinds are loaded (sprites, clips, controllers, ...). A loader
+    // that touches nothing but its file (and the prepared-asset cache) may run on worker threads.
+    enum class Threads { MainOnly, Any };
     static void RegisterLoader(std::type_index type, std::string kindName, std::vector<std::string> extensions,
-                               Loader loader);
+                               Loader loader, Threads threads = Threads::MainOnly);
+
+    // Loads ahead, on up to `workers` threads, every asset that these documents name (by path,
+    // under a registered folder) and whose loader may run off the main thread: the costly part
+    // of building a scene (SVG parsing, sound synthesis) then happens in parallel, or on the
+    // loading thread while the loading scene shows its bar. Load takes the results, errors
+    // included. Thread-safe; returns when all is prepared.
+    void Prepare(const std::vector<std::shared_ptr<const Json>>& documents, unsigned workers);
+    // How many assets Prepare has made that Load has not taken yet (tests).
+    size_t preparedCount() const;
     static std::string KindName(std::type_index type);
     // Which kind of asset lives under a folder ("sprites/"), so the validator knows how to check each file.
     static void RegisterFolder(std::string prefix, std::type_index type);
     static std::optional<std::type_index> KindForPath(std::string_view relative);
+
+    // Files that exist only in memory (the fuzzers): JSON documents found before the folder's own
+    // file of the same path. Setting them again forgets whatever was loaded from the old ones and
+    // the new ones' paths. Main thread, between loads.
+    void SetMemoryFiles(std::map<std::string, std::string> files);
 
     // Finds where assets/ lives: next to the source tree, the install prefix, or beside the binary.
     static std::filesystem::path LocateDefaultRoot(const char* argv0);
@@ -65,6 +82,14 @@ private:
     std::unordered_map<std::string, std::shared_ptr<const Json>> _json;
     std::map<std::pair<std::type_index, std::string>, std::unique_ptr<Asset>> _assets;
     std::map<std::pair<std::type_index, std::string>, std::string> _failures;
+    std::map<std::string, std::string, std::less<>> _memoryFiles;
+    struct Prepared {
+        std::unique_ptr<Asset> asset;
+        std::string error;
+    };
+    mutable std::mutex _preparedMutex;
+    std::map<std::pair<std::type_index, std::string>, Prepared> _prepared;
+    std::set<std::pair<std::type_index, std::string>> _loadedKeys;  // what _assets holds, for the workers
 };
 
 // A template of objects (a prefab file): copied into scenes by the loader and by Instantiate.

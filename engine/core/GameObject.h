@@ -118,8 +118,13 @@ private:
     template <class T>
     static T* Cast(Component* c) {
         if constexpr (std::is_base_of_v<Component, T>) {
-            if constexpr (std::is_final_v<T>) return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
-            else return dynamic_cast<T*>(c);
+            if constexpr (std::is_final_v<T>) {
+                // Named through T, so that Component may still be incomplete where this is read (clang).
+                using Base = std::conditional_t<true, Component, T>;
+                return typeid(*static_cast<Base*>(c)) == typeid(T) ? static_cast<T*>(c) : nullptr;
+            } else {
+                return dynamic_cast<T*>(c);
+            }
         } else {
             return dynamic_cast<T*>(c);  // interfaces
         }

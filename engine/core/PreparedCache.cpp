@@ -202,17 +202,23 @@ std::optional<std::vector<std::uint8_t>> PreparedCache::Read(const Key& key) {
     return payload;
 }
 
-void PreparedCache::Write(const Key& key, std::span<const std::uint8_t> payload) {
+void PreparedCache::Write(const Key& key, std::span<const std::uint8_t> payload, std::span<const std::uint8_t> tail) {
     std::lock_guard lock(_mutex);
     if (!_enabled || !_writable) return;
-    const std::uint64_t size = kHeaderBytes + payload.size();
+    const std::uint64_t length = payload.size() + tail.size();
+    const std::uint64_t size = kHeaderBytes + length;
     if (size > _settings.capBytes) return;
     EvictLocked(size);
     std::uint8_t header[kHeaderBytes];
     std::memcpy(header, kMagic.data(), kMagic.size());
     PutU64(header + 8, key.value());
-    PutU64(header + 16, payload.size());
-    PutU64(header + 24, XXH3_64bits(payload.data(), payload.size()));
+    PutU64(header + 16, length);
+    XXH3_state_t* hash = XXH3_createState();
+    XXH3_64bits_reset(hash);
+    XXH3_64bits_update(hash, payload.data(), payload.size());
+    XXH3_64bits_update(hash, tail.data(), tail.size());
+    PutU64(header + 24, XXH3_64bits_digest(hash));
+    XXH3_freeState(hash);
 
     const fs::path file = PathFor(key);
     // A name of our own beside the entry, so that a reader never sees half an entry.
@@ -222,6 +228,7 @@ void PreparedCache::Write(const Key& key, std::span<const std::uint8_t> payload)
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(header), sizeof header);
         out.write(reinterpret_cast<const char*>(payload.data()), static_cast<std::streamsize>(payload.size()));
+        out.write(reinterpret_cast<const char*>(tail.data()), static_cast<std::streamsize>(tail.size()));
         out.flush();
         good = out.good();
     }

@@ -51,8 +51,9 @@ public:
 
     // The entry's bytes, or nothing (absent, broken, or the cache is off).
     std::optional<std::vector<std::uint8_t>> Read(const Key& key);
-    // Stores an entry, evicting old ones past the cap. A failed write turns writing off for the run.
-    void Write(const Key& key, std::span<const std::uint8_t> payload);
+    // Stores an entry (the payload, then the tail), evicting old ones past the cap. A failed write
+    // turns writing off for the run.
+    void Write(const Key& key, std::span<const std::uint8_t> payload, std::span<const std::uint8_t> tail = {});
 
     // For tests and the docs: the file an entry lives in, and the folder's total.
     std::filesystem::path PathFor(const Key& key) const;

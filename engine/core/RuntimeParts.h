@@ -64,7 +64,7 @@ void Runtime::ForEachLive(bool startedOnly, Fn&& fn) {
     ListWalk::Run(
         _live, _liveWalking,
         [&](Behaviour* b) {
-            if (b && b->_live && (!startedOnly || b->_started)) fn(*b);
+            if (b && (!startedOnly || b->_started)) fn(*b);  // a disabled one left a hole
         },
         [this] { CompactLive(); });
 }

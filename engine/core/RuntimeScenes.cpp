@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <functional>
+#include <thread>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Component.h"
@@ -22,6 +24,36 @@ void CollectAssetJsonPaths(const Json& doc, std::vector<std::string>& out) {
     }
 }
 
+// Reads a scene file and every template it names, through their templates; `progress` hears how
+// far it is (0..1). The documents come back for preparing the assets they name.
+std::vector<std::shared_ptr<const Json>> ReadAhead(AssetDatabase& assets, const std::string& file, std::string& error,
+                                                   const std::function<void(float)>& progress) {
+    std::vector<std::string> queue{file};
+    std::vector<std::shared_ptr<const Json>> docs;
+    size_t done = 0;
+    while (done < queue.size()) {
+        const std::string path = queue[done];
+        std::string why;
+        auto doc = assets.LoadJson(path, why);
+        if (!doc && done == 0) {
+            error = why;
+            return {};
+        }
+        if (doc) {
+            std::vector<std::string> found;
+            CollectAssetJsonPaths(*doc, found);
+            for (auto& f : found)
+                if (std::find(queue.begin(), queue.end(), f) == queue.end()) queue.push_back(std::move(f));
+            docs.push_back(std::move(doc));
+        }
+        ++done;
+        if (progress) progress(static_cast<float>(done) / static_cast<float>(queue.size()));
+    }
+    return docs;
+}
+
+unsigned PrepareWorkers() { return std::max(1u, std::thread::hardware_concurrency()); }
+
 }  // namespace
 
 void ReportLoadErrors(std::string_view what, const std::vector<LoadError>& errors) {
@@ -44,6 +76,9 @@ std::unique_ptr<Scene> Runtime::BuildScene(std::string_view name, std::vector<Lo
         errors.push_back({entry->file, "$", error});
         return nullptr;
     }
+    // The sprites and sounds of the scene are made in parallel before the build asks for them
+    // one by one (a background load has done it already on its thread).
+    _assets->Prepare(ReadAhead(*_assets, entry->file, error, {}), PrepareWorkers());
     auto scene = std::make_unique<Scene>(std::string(name));
     LoadContext ctx(*_assets);
     ctx.project = &_project;
@@ -106,26 +141,10 @@ std::shared_ptr<AsyncOperation> Runtime::LoadSceneAsync(std::string_view name) {
     AssetDatabase* assets = _assets.get();
     const std::string file = entry->file;
     load->worker = std::thread([raw, assets, file] {
-        std::vector<std::string> queue{file};
-        std::vector<std::string> seen;
-        size_t done = 0;
-        while (done < queue.size()) {
-            const std::string path = queue[done];
-            std::string error;
-            auto doc = assets->LoadJson(path, error);
-            if (!doc && done == 0) {
-                raw->error = error;
-                break;
-            }
-            if (doc) {
-                std::vector<std::string> found;
-                CollectAssetJsonPaths(*doc, found);
-                for (auto& f : found)
-                    if (std::find(queue.begin(), queue.end(), f) == queue.end()) queue.push_back(std::move(f));
-            }
-            ++done;
-            raw->op->progress = 0.9f * static_cast<float>(done) / static_cast<float>(queue.size());
-        }
+        // Reading is the first half of the bar, preparing the sprites and sounds the second.
+        auto docs = ReadAhead(*assets, file, raw->error, [raw](float f) { raw->op->progress = 0.45f * f; });
+        if (!docs.empty()) assets->Prepare(docs, PrepareWorkers());
+        raw->op->progress = 0.9f;
         raw->finished = true;
     });
     _pendingLoad = std::move(load);

@@ -159,7 +159,7 @@ bool SceneLoader::ReadObjectHeader(const Json& obj, GameObject& go, LoadContext&
     for (const auto& [key, value] : obj.items()) {
         const auto& keys = isInstance ? std::vector<const char*>(std::begin(instanceKeys), std::end(instanceKeys))
                                       : std::vector<const char*>(std::begin(plainKeys), std::end(plainKeys));
-        if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; })) {
+        if (std::none_of(keys.begin(), keys.end(), [&name = key](const char* k) { return name == k; })) {
             LoadContext::Enter at(ctx, key);
             ctx.Error("unknown object key '" + ShownInput(key) + "'");
             ok = false;
@@ -375,7 +375,7 @@ void SceneLoader::ApplyOverrides(const Json& list, GameObject& root, LoadContext
         for (const auto& [key, value] : o.items()) {
             static const char* const keys[] = {"path", "component", "fields", "active", "layer", "position",
                                                "rotation", "scale"};
-            if (std::none_of(std::begin(keys), std::end(keys), [&](const char* k) { return key == k; })) {
+            if (std::none_of(std::begin(keys), std::end(keys), [&name = key](const char* k) { return name == k; })) {
                 LoadContext::Enter keyAt(ctx, key);
                 ctx.Error("unknown override key '" + ShownInput(key) + "'");
             }

@@ -127,6 +127,22 @@ bool CheckDeclaredSize(std::string_view svg, std::string& error) {
     return true;
 }
 
+// Every pixel the same (a plain shade): such a picture looks the same at any size.
+bool IsOneColour(SDL_Surface* surface) {
+    if (!surface || surface->format->BytesPerPixel != 4 || surface->w < 1 || surface->h < 1) return false;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    const auto* rows = static_cast<const std::uint8_t*>(surface->pixels);
+    std::uint32_t first;
+    std::memcpy(&first, rows, 4);
+    bool same = true;
+    for (int y = 0; y < surface->h && same; ++y) {
+        const std::uint8_t* row = rows + static_cast<size_t>(surface->pitch) * static_cast<size_t>(y);
+        for (int x = 0; x < surface->w && same; ++x) same = std::memcmp(row + 4 * x, &first, 4) == 0;
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return same;
+}
+
 SDL_Surface* RasterizeSvg(const std::string& svg, int width, int height, bool natural, std::string& error) {
     if (svg.empty()) {
         error = "is empty";
@@ -178,7 +194,7 @@ std::unique_ptr<Asset> LoadSprite(AssetDatabase&, const std::filesystem::path& f
 }
 
 [[maybe_unused]] const bool spriteLoader = [] {
-    AssetDatabase::RegisterLoader(typeid(Sprite), "sprite", {".svg"}, LoadSprite);
+    AssetDatabase::RegisterLoader(typeid(Sprite), "sprite", {".svg"}, LoadSprite, AssetDatabase::Threads::Any);
     AssetDatabase::RegisterFolder("sprites/", typeid(Sprite));
     return true;
 }();
@@ -197,26 +213,31 @@ std::unique_ptr<Sprite> Sprite::FromSvg(std::string svg, std::string& error) {
     // Learning the natural size means parsing and drawing the picture once: the cache remembers it.
     PreparedCache& cache = PreparedCache::Shared();
     const auto key = NaturalSizeKey(svg);
-    if (auto known = cache.Read(key); known && known->size() == 8) {
+    if (auto known = cache.Read(key); known && known->size() == 12) {
         const int w = static_cast<int>(GetU32(known->data())), h = static_cast<int>(GetU32(known->data() + 4));
-        if (w >= 1 && h >= 1 && w <= kMaxNaturalSize && h <= kMaxNaturalSize)
-            return std::make_unique<Sprite>(std::move(svg), w, h);
+        if (w >= 1 && h >= 1 && w <= kMaxNaturalSize && h <= kMaxNaturalSize) {
+            auto sprite = std::make_unique<Sprite>(std::move(svg), w, h);
+            sprite->_flat = GetU32(known->data() + 8) == 1;
+            return sprite;
+        }
     }
     SDL_Surface* surface = RasterizeSvg(svg, 0, 0, true, error);
     if (!surface) return nullptr;
     const int w = surface->w, h = surface->h;
+    const bool flat = IsOneColour(surface);
     SDL_FreeSurface(surface);
-    if (w >= 1 && h >= 1 && w <= kMaxNaturalSize && h <= kMaxNaturalSize) {
-        std::vector<std::uint8_t> size;
-        PutU32(size, static_cast<std::uint32_t>(w));
-        PutU32(size, static_cast<std::uint32_t>(h));
-        cache.Write(key, size);
-    }
     if (w < 1 || h < 1 || w > kMaxNaturalSize || h > kMaxNaturalSize) {
         error = "has a size of " + std::to_string(w) + " x " + std::to_string(h) + " px";
         return nullptr;
     }
-    return std::make_unique<Sprite>(std::move(svg), w, h);
+    std::vector<std::uint8_t> entry;
+    PutU32(entry, static_cast<std::uint32_t>(w));
+    PutU32(entry, static_cast<std::uint32_t>(h));
+    PutU32(entry, flat ? 1u : 0u);
+    cache.Write(key, entry);
+    auto sprite = std::make_unique<Sprite>(std::move(svg), w, h);
+    sprite->_flat = flat;
+    return sprite;
 }
 
 std::string Sprite::DisplayName() const { return assetPath().empty() ? std::string("(sprite made in code)") : assetPath(); }
@@ -247,10 +268,10 @@ bool Sprite::Rasterize(int width, int height, std::vector<std::uint8_t>& rgba, i
     }
     if (!RasterizeUncached(width, height, rgba, outWidth, outHeight, error)) return false;
     if (cache.enabled()) {
-        PutU32(rgba, static_cast<std::uint32_t>(outWidth));
-        PutU32(rgba, static_cast<std::uint32_t>(outHeight));
-        cache.Write(key, rgba);
-        rgba.resize(rgba.size() - 8);
+        std::vector<std::uint8_t> size;
+        PutU32(size, static_cast<std::uint32_t>(outWidth));
+        PutU32(size, static_cast<std::uint32_t>(outHeight));
+        cache.Write(key, rgba, size);
     }
     return true;
 }

@@ -31,6 +31,9 @@ public:
         return {static_cast<float>(_naturalWidth) / kPixelsPerUnit, static_cast<float>(_naturalHeight) / kPixelsPerUnit};
     }
     const std::string& svg() const { return _svg; }
+    // One colour all over (a plain shade): any size of texture shows it the same, so the
+    // smallest will do.
+    bool flat() const { return _flat; }
     // The asset path, or a stand-in for sprites made in code (for log lines).
     std::string DisplayName() const;
 
@@ -48,6 +51,7 @@ private:
     std::string _svg;
     int _naturalWidth = 0;
     int _naturalHeight = 0;
+    bool _flat = false;
 };
 
 }  // namespace engine

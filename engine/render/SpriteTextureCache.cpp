@@ -49,7 +49,8 @@ int SpriteTextureCache::ClampStep(const Sprite& sprite, int step) const {
 TextureHandle SpriteTextureCache::Get(const Sprite& sprite, float pixelWidth, float pixelHeight) {
     Entry& entry = _entries[sprite.InstanceId()];
     if (entry.failed) return Placeholder();
-    const int step = ClampStep(sprite, StepFor(sprite, pixelWidth, pixelHeight));
+    const int step = sprite.flat() ? std::min(0, StepFor(sprite, pixelWidth, pixelHeight))
+                                   : ClampStep(sprite, StepFor(sprite, pixelWidth, pixelHeight));
     Level* best = nullptr;
     for (Level& level : entry.levels)
         if (level.step >= step && level.step <= step + 2 && (!best || level.step < best->step)) best = &level;

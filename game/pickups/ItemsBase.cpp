@@ -9,8 +9,8 @@
 
 namespace game {
 
-// Home is kept relative to the parent: a recycled segment is moved before it resets its pickups.
-// It is taken on creation, not at Start: a segment can be reset before its pickups' first frame.
+// Home is taken on creation, relative to the parent: the segment resets its pickups before their
+// first frame, and moves before it resets them again when it is recycled.
 void ItemsBase::Awake() {
     _collider = GetComponent<engine::Collider2D>();
     _sprite = GetComponentInChildren<engine::SpriteRenderer>();

@@ -51,6 +51,7 @@ public:
 
     bool isUndyingNow() const { return isUndying; }
     float undyingLength() const { return _timeEffectUndying; }
+    int hpFull() const { return _hp; }
     engine::Rigidbody2D* body() const { return _body.Get(); }
     engine::Vector2 sizeCollider() const { return _sizeCollider; }
 

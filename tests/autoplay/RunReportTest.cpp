@@ -12,6 +12,8 @@
 #include "engine/prefs/PrefsStore.h"
 #include "game/core/GameLevelManager.h"
 #include "game/core/GameManager.h"
+#include "game/enemies/EnemyManager.h"
+#include "game/player/PlayerProperty.h"
 #include "support/TestRuntime.h"
 #include "tools/autoplay/ReportCollector.h"
 #include "tools/autoplay/RunReport.h"
@@ -199,3 +201,41 @@ TEST(RunReportFile, AFolderThatIsNotThereGivesAReason) {
     EXPECT_FALSE(RunReport{}.Write(folder / "gone" / "report.json", error));
     EXPECT_NE(error.find("gone"), std::string::npos) << error;
 }
+
+namespace {
+
+// Two enemies and a player: kills are deaths seen across resets, damage is health dropped over
+// every life (a refill is no damage).
+TEST_F(ReportRun, CountsEnemiesKilledAndDamageTaken) {
+    ASSERT_TRUE(rt->LoadSceneFromJson(json::parse(R"({"objects": [
+      {"name": "Managers", "components": [{"type": "GameManager"}]},
+      {"name": "GameLevel", "components": [{"type": "GameLevelManager", "_lifePlayer": 3, "_bullet": 5}]},
+      {"name": "A", "components": [{"type": "EnemyFish", "Hp": 10}]},
+      {"name": "B", "active": false, "components": [{"type": "EnemyManager", "Hp": 10}]},
+      {"name": "Body", "components": [{"type": "PlayerProperty", "_hp": 100}]}]})"),
+                                      "Level"));
+    Frames(2);
+    GameManager::gameStatus = GameStatus::Playing;
+    auto enemy = [&](const char* name) { return rt->activeScene().Find(name)->GetComponent<game::EnemyManager>(); };
+    auto* player = game::PlayerProperty::Instance;
+    ASSERT_NE(player, nullptr);
+    player->ResetGame();
+    enemy("A")->TakeDamage(4);
+    enemy("A")->TakeDamage(10);
+    enemy("A")->TakeDamage(10);  // already dead
+    player->TakeDamage(30);
+    Frames(1);
+    enemy("A")->ResetObject();  // a kind: back to Idle, so it can die again
+    enemy("A")->TakeDamage(10);
+    rt->activeScene().Find("B")->SetActive(true);
+    enemy("B")->TakeDamage(50);
+    player->ResetLife();  // back to full: no damage
+    player->TakeDamage(5);
+    const RunReport report = collector->Finish(frames);
+    EXPECT_EQ(report.enemiesKilled, 3);
+    EXPECT_EQ(report.damageTaken, 35);
+    EXPECT_NE(report.ToJson().find("\"enemiesKilled\": 3"), std::string::npos);
+    EXPECT_NE(report.ToJson().find("\"damageTaken\": 35"), std::string::npos);
+}
+
+}  // namespace

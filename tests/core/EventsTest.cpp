@@ -44,10 +44,13 @@ namespace {
 // list stood when the invoke began.
 struct ChangeCase {
     const char* name;
-    void (*change)(engine::Action<>& action, engine::ListenerId self, engine::ListenerId next);
+    void (*change)(engine::Action<>& action, engine::ListenerId self, engine::ListenerId next,
+                   std::vector<std::string>& calls);
     std::vector<std::string> firstInvoke;
     std::vector<std::string> secondInvoke;
 };
+
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
 
 class ListenerListChanges : public ::testing::TestWithParam<ChangeCase> {};
 
@@ -58,7 +61,7 @@ TEST_P(ListenerListChanges, CallsTheRestAsTheyStood) {
     action.Add([&] { calls.push_back("zero"); });
     first = action.Add([&] {
         calls.push_back("first");
-        GetParam().change(action, first, second);
+        GetParam().change(action, first, second, calls);
     });
     second = action.Add([&] { calls.push_back("second"); });
     action.Add([&] { calls.push_back("third"); });
@@ -70,15 +73,20 @@ TEST_P(ListenerListChanges, CallsTheRestAsTheyStood) {
 }
 
 const ChangeCase kChanges[] = {
-    {"RemovesItself", [](engine::Action<>& a, engine::ListenerId self, engine::ListenerId) { a.Remove(self); },
+    {"RemovesItself",
+     [](engine::Action<>& a, engine::ListenerId self, engine::ListenerId, std::vector<std::string>&) { a.Remove(self); },
      {"zero", "first", "second", "third"},
      {"zero", "second", "third"}},
-    {"RemovesTheNext", [](engine::Action<>& a, engine::ListenerId, engine::ListenerId next) { a.Remove(next); },
+    {"RemovesTheNext",
+     [](engine::Action<>& a, engine::ListenerId, engine::ListenerId next, std::vector<std::string>&) { a.Remove(next); },
      {"zero", "first", "third"},
      {"zero", "first", "third"}},
-    {"AddsOne", [](engine::Action<>& a, engine::ListenerId, engine::ListenerId) { a.Add([] {}); },
+    {"AddsOne",
+     [](engine::Action<>& a, engine::ListenerId, engine::ListenerId, std::vector<std::string>& calls) {
+         if (a.Count() == 4) a.Add([&calls] { calls.push_back("added"); });
+     },
      {"zero", "first", "second", "third"},
-     {"zero", "first", "second", "third"}},
+     {"zero", "first", "second", "third", "added"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ListenerListChanges, ::testing::ValuesIn(kChanges),

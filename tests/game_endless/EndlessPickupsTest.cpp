@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "engine/core/Reflection.h"
+#include "game/core/GameLevelManager.h"
 #include "game/core/GameManager.h"
+#include "game/player/PlayerProperty.h"
 #include "game/pickups/ItemsBase.h"
 #include "game/world/TileMapManager.h"
 #include "tools/autoplay/AutoplayBot.h"
+#include "tools/autoplay/ReportCollector.h"
 #include "tools/host/GameHost.h"
 
 namespace {
@@ -92,6 +95,38 @@ TEST(EndlessPickups, ARecycledSegmentBringsBackWhatWasCollected) {
         }
     }
     EXPECT_GE(comebacks, 1);
+}
+
+// Hurt and with gold, the bot goes to the shop from a roof and buys health; the report counts the
+// coins, the pickups, the effects and the purchase.
+TEST(EndlessPickups, TheBotBuysHealthWhenHurtAndTheReportTalliesTheRun) {
+    tools::GameHost host(Options());
+    ASSERT_TRUE(host.Start());
+    tools::AutoplayBot bot(host.input(), host.ui());
+    tools::ReportCollector collector;
+    host.Frame();
+    GameManager::Instance->PlussGold(100);  // saved from earlier runs
+    host.SetBeforeFrame([&](tools::GameHost&) {
+        collector.Observe();
+        bot.Step();
+    });
+    bool hurt = false;
+    for (int frame = 0; frame < 90 * 60; ++frame) {
+        ASSERT_TRUE(host.Frame());
+        if (!hurt && frame > 40 * 60 && GameManager::gameStatus == GameStatus::Playing) {
+            game::PlayerProperty::Instance->TakeDamage(70);
+            hurt = true;
+        }
+    }
+    const tools::RunReport report = collector.Finish(host.framesRun());
+    ASSERT_TRUE(report.goldCollected);
+    EXPECT_GT(*report.goldCollected, 0);
+    EXPECT_EQ(*report.goldCollected, report.pickups.at("coin")) << "every coin is worth one";
+    EXPECT_EQ(report.itemsBought.count("hp"), 1u);
+    EXPECT_EQ(report.itemsBought.size(), 1u) << "health is all it needed";
+    EXPECT_GE(report.effectsUsed.at("hp"), 1);
+    EXPECT_GT(game::PlayerProperty::Instance->GetHPCurrent(), 30);
+    EXPECT_EQ(GameManager::gameStatus, GameStatus::Playing) << "and it closed the shop again";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "game/enemies/EnemyMoveLand.h"
 #include "game/enemies/EnemyMoveLandAndAttack.h"
 #include "game/enemies/EnemyMovePath.h"
+#include "game/player/BulletPlayer.h"
 #include "game/world/EnemyFlyPath.h"
 #include "game_enemies/EnemyFixture.h"
 
@@ -453,6 +454,33 @@ TEST_F(EnemyFishTest, HurtsThePlayerItLeapsInto) {
     fish().ActivitedObject();
     Steps(12);
     EXPECT_EQ(playerProbe().hits, (std::vector<int>{5}));
+}
+
+}  // namespace
+
+namespace {
+
+// The player's bullet is kinematic, and two kinematic bodies never touch: the shipped flyers, fish
+// and shots float on dynamic bodies without gravity, and a bullet must meet them.
+TEST_F(EnemyKindsTest, APlayerBulletMeetsAFloatingFlyerAndAShot) {
+    assets.Write("prefabs/bullet.json", R"({"root": {"name": "Bullet", "layer": "Bullet", "components": [
+      {"type": "BulletPlayer", "_speedMove": 9, "_timeExist": 2},
+      {"type": "CircleCollider2D", "radius": 0.15, "isTrigger": true},
+      {"type": "Rigidbody2D", "bodyType": "Kinematic"}]}})");
+    std::string flyer = Enemy("E", "EnemyFlyMove", "", {5, 0}, true);
+    flyer.replace(flyer.find(R"("bodyType": "Kinematic")"), 23, R"("gravityScale": 0)");
+    Build(flyer + R"({"name": "Floating shot", "layer": "Enemy", "position": [5, 2], "components": [
+        {"type": "BulletEnemyFlyAndAttack", "_speedMove": 0},
+        {"type": "CircleCollider2D", "radius": 0.16, "isTrigger": true},
+        {"type": "Rigidbody2D", "gravityScale": 0}]},)");
+    std::string error;
+    auto* bullet = (*rt)->assets().Load<engine::Prefab>("prefabs/bullet.json", error);
+    ASSERT_NE(bullet, nullptr) << error;
+    for (float y : {0.0f, 2.0f})
+        engine::Instantiate(*bullet, {2.0f, y, 0.0f}, 0.0f)->GetComponent<game::BulletPlayer>()->Play({1, 0}, 20);
+    Steps(30);
+    EXPECT_EQ(Get<EnemyManager>("E").enemyStatus, EnemyStatus::Die);
+    EXPECT_EQ(Find("Floating shot"), nullptr);
 }
 
 }  // namespace

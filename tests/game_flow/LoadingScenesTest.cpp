@@ -95,6 +95,7 @@ TEST_P(LoaderRequest, AsksForTheRightScene) {
     loader->LoadingLevelGame(GetParam().from, &city);
     engine::SceneManager::LoadScene("Game Endless");
     GetParam().op(*loader);
+    ASSERT_FALSE(rt->PendingSceneName().empty());
     EXPECT_EQ(rt->PendingSceneName(), GetParam().scene);
     EXPECT_EQ(loader->levelLoadingCurrent(), GetParam().levelAfter);
 }

@@ -178,6 +178,16 @@ TEST_F(ItemsTest, AResetBringsACollectedPickupBackHomeInItsSegment) {
     EXPECT_EQ(gold(), 2);
 }
 
+TEST_F(ItemsTest, AResetBeforeThePickupsFirstFrameKeepsItsHome) {
+    BuildWith(Notes({"Coin"}) + R"({"name": "Segment", "active": false, "position": [10, 0], "children": [)" +
+              Pickup("Coin", "ItemsGold", R"(, "_gold": 1)", -3, 2, "_eventEatCoint") + "]},");
+    // As a segment does when it is made: switched on, its pickups reset at once.
+    Find("Segment")->SetActive(true);
+    item("Segment/Coin").ResetObject();
+    EXPECT_FLOAT_EQ(Find("Segment/Coin")->transform().position().x, 7.0f);
+    EXPECT_FLOAT_EQ(Find("Segment/Coin")->transform().position().y, 2.0f);
+}
+
 TEST_F(ItemsTest, ObjectEffectCopiesTheTemplateWhereThePickupIs) {
     assets.Write("prefabs/burst.json", R"({"root": {"name": "Burst"}})");
     BuildWith(Notes({"Coin"}) + Pickup("Coin", "ItemsGold", R"(, "_gold": 1)", 5, -2, "_eventEatCoint") + ",");

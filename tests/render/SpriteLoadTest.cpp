@@ -111,7 +111,7 @@ protected:
     RasterSizeTest() : renderer(backend) {
         rt->AddSystem(&renderer);
         test::MakeCamera(rt, 5);  // 72 px per unit at 720 px high
-        sprite = test::MakeSprite(test::SvgRect(100, 100));
+        sprite = test::MakeSprite(test::SvgRedBlue(100, 100));  // two colours: a plain one stays small
         crate = test::AddSprite(rt, "Crate", sprite.get());
     }
     std::pair<int, int> LastCreated() const { return backend.created.back(); }
@@ -147,6 +147,18 @@ TEST_F(RasterSizeTest, FollowsTheScreenSizeAndReusesTextures) {
     crate->transform().SetLocalScale({200, 200});  // far larger than the screen: one step above its 1280 px
     rt.Frames(1);
     EXPECT_EQ(LastCreated(), (std::pair{1600, 1600}));
+}
+
+// A picture of one colour looks the same at any size: it is never drawn larger than it is.
+TEST_F(RasterSizeTest, APlainShadeKeepsItsNaturalSize) {
+    auto shade = test::MakeSprite(test::SvgRect(16, 16, "#000000"));
+    ASSERT_TRUE(shade && shade->flat());
+    EXPECT_FALSE(sprite->flat());
+    crate->gameObject().SetActive(false);
+    auto* dim = test::AddSprite(rt, "Dim", shade.get());
+    dim->transform().SetLocalScale({80, 45});  // the whole view
+    rt.Frames(1);
+    EXPECT_EQ(LastCreated(), (std::pair{16, 16}));
 }
 
 TEST_F(RasterSizeTest, KeepsAFewSizesPerSprite) {

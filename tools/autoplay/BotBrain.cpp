@@ -1,6 +1,7 @@
 #include "tools/autoplay/BotBrain.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace tools {
@@ -28,6 +29,7 @@ BotAction BotBrain::Decide(const BotView& view) {
         _taps = 0;
         _pressAgain = false;
     }
+    if (view.shopOpen) return Shop(view);
     switch (view.phase) {
         case BotView::Phase::ChoosingCharacter:
             SetHold(false, view.time);
@@ -64,6 +66,7 @@ BotAction BotBrain::Play(const BotView& view) {
         action.why = "nothing to play with";
         return action;
     }
+    if (_tuning.style != BotTuning::Style::Bot) return PlayNaive(view);
     const char* why = "";
     if (_pressAgain) {
         _pressAgain = false;
@@ -74,8 +77,15 @@ BotAction BotBrain::Play(const BotView& view) {
     } else if (WantsHold(view, why) || DodgesShot(view, why)) {
         SetHold(true, view.time);
     }
+    SeekCoins(view, why);
     action.hold = _holding;
     action.why = why;
+    if (!_holding && WantsShop(view)) {
+        action.tap = view.shopPixel;
+        action.why = "the shop";
+        _lastShop = view.time;
+        return action;
+    }
     if (WantsShot(view)) {
         action.attack = true;
         _lastShot = view.time;
@@ -168,6 +178,65 @@ void BotBrain::SetHold(bool hold, double time) {
     if (hold == _holding) return;
     _holding = hold;
     _holdChanged = time;
+}
+
+BotAction BotBrain::PlayNaive(const BotView& view) {
+    BotAction action;
+    bool hold = true;
+    if (_tuning.style == BotTuning::Style::Rhythm) {
+        const double cycle = _tuning.rhythmHold + _tuning.rhythmRelease;
+        hold = std::fmod(view.time - _phaseSince, cycle) < _tuning.rhythmHold;
+    }
+    SetHold(hold, view.time);
+    action.hold = _holding;
+    action.why = _tuning.style == BotTuning::Style::Rhythm ? "the rhythm" : "always holding";
+    return action;
+}
+
+void BotBrain::SeekCoins(const BotView& view, const char*& why) {
+    if (!view.coinAhead || NearTheTop(view, _tuning) || _pressAgain) return;
+    const float h = HeightInView(view);
+    if (h < _tuning.coinSafeLow || h > _tuning.coinSafeHigh) return;
+    const engine::Vector2 d = *view.coinAhead;
+    if (d.x > _tuning.coinReach) return;
+    if (!_holding && d.y > _tuning.coinAbove && view.time - _holdChanged >= _tuning.minRelease) {
+        SetHold(true, view.time);
+        why = "a coin above";
+    } else if (_holding && d.y < -_tuning.coinAbove && view.groundBelow < _tuning.gapDepth &&
+               view.time - _holdChanged >= _tuning.minHold && view.velocity.y > -kStill) {
+        SetHold(false, view.time);
+        why = "a coin below";
+    }
+}
+
+bool BotBrain::WantsShop(const BotView& view) const {
+    if (!view.shopPixel || view.time - _lastShop < _tuning.shopAgainAfter) return false;
+    // Only from a roof, standing or running: the game stops while the shop is open.
+    if (view.groundBelow > 0.3f || std::abs(view.velocity.y) > kStill) return false;
+    const bool health = view.health < _tuning.shopHealthBelow && view.gold >= _tuning.shopHealthGold;
+    const bool life = view.lives < _tuning.shopLivesBelow && view.gold >= _tuning.shopLifeGold;
+    return health || life;
+}
+
+BotAction BotBrain::Shop(const BotView& view) {
+    BotAction action;
+    SetHold(false, view.time);
+    if (_shopFrames++ == 0) _boughtHealth = _boughtLife = false;
+    if (_shopFrames % _tuning.shopTapEvery != 0) return action;
+    for (const BotView::Good& good : view.goods) {
+        if (!good.buyable) continue;
+        const bool wanted = (good.name == "Hp" && !_boughtHealth && view.health < 1.0f) ||
+                            (good.name == "Life" && !_boughtLife && view.lives < _tuning.shopLivesBelow);
+        if (!wanted) continue;
+        (good.name == "Hp" ? _boughtHealth : _boughtLife) = true;
+        action.tap = good.pixel;
+        action.why = "a good it needs";
+        return action;
+    }
+    action.tap = view.shopClosePixel;
+    action.why = "done shopping";
+    _shopFrames = 0;
+    return action;
 }
 
 }  // namespace tools

@@ -11,6 +11,12 @@ namespace tools {
 // view from its lower limit (0) to its upper limit (1), where the rope's anchor is; distances are
 // world units, times scaled seconds. docs/autoplay.md explains each rule.
 struct BotTuning {
+    // Who plays: the bot's rules, or one of two players without skill, for comparison: one who
+    // always holds, one who holds 1.0 s and lets go 0.5 s, over and over.
+    enum class Style { Bot, Hold, Rhythm };
+    Style style = Style::Bot;
+    float rhythmHold = 1.0f;
+    float rhythmRelease = 0.5f;
     float catchBelow = 0.45f;       // a fall below this height is caught with a press
     float catchBehind = 2.0f;       // this far behind the centre and not rising: press (the rope pulls forward)
     float emergencyBelow = 0.2f;    // below this height the bot presses whatever else holds
@@ -31,6 +37,19 @@ struct BotTuning {
     float dodgeShotWithin = 3.5f;   // an enemy shot this near ahead: take the rope and swing over it
     float chooseAfter = 0.6f;       // time on the selection screen before the first tap
     float chooseAgainAfter = 2.0f;  // no play yet after a tap: try the next unlocked character
+    // Coins: a coin this near ahead and this much above (below) is swung up to (dropped onto),
+    // while the hero is safely inside the view.
+    float coinReach = 5.0f;
+    float coinAbove = 1.0f;
+    float coinSafeLow = 0.2f, coinSafeHigh = 0.85f;
+    // The shop: opened standing on a roof when health is below this share or a life is missing,
+    // with gold for it (the prices of the shop's labels: health 30, a life 80); not again for a while.
+    float shopHealthBelow = 0.6f;
+    int shopLivesBelow = 3;
+    int shopHealthGold = 30;
+    int shopLifeGold = 80;
+    float shopAgainAfter = 15.0f;
+    int shopTapEvery = 4;  // frames between two taps in the shop (time stands still there)
 };
 
 // What the bot's hands should do after seeing one frame.
@@ -62,6 +81,10 @@ private:
     bool WantsShot(const BotView& view) const;
     bool DodgesShot(const BotView& view, const char*& why) const;
     void SetHold(bool hold, double time);
+    BotAction PlayNaive(const BotView& view);
+    void SeekCoins(const BotView& view, const char*& why);
+    bool WantsShop(const BotView& view) const;
+    BotAction Shop(const BotView& view);
 
     BotTuning _tuning;
     BotView::Phase _phase = BotView::Phase::Waiting;
@@ -72,6 +95,10 @@ private:
     double _lastShot = -1e9;
     double _lastTap = -1e9;
     int _taps = 0;
+    int _shopFrames = 0;
+    bool _boughtHealth = false;
+    bool _boughtLife = false;
+    double _lastShop = -1e9;
 };
 
 }  // namespace tools

@@ -53,6 +53,24 @@ struct BotView {
     float terrainAhead = kNothing;
     // Free distance to the nearest enemy ahead at the body's height.
     float enemyAhead = kNothing;
+
+    // The nearest coin on show a little ahead of the body, relative to it.
+    std::optional<engine::Vector2> coinAhead;
+
+    // What the status bar shows, and the shop: its button in play, and when it is open, its
+    // goods (bright when they can be bought now, greyed otherwise) and its close button.
+    struct Good {
+        std::string name;  // "Hp", "Life", "Bullet", "Power", "Shield", "Magnet"
+        engine::Vector2 pixel;
+        bool buyable = false;
+    };
+    int gold = 0;
+    int lives = 0;
+    float health = 1.0f;  // of full
+    std::optional<engine::Vector2> shopPixel;
+    bool shopOpen = false;
+    std::vector<Good> goods;
+    std::optional<engine::Vector2> shopClosePixel;
     // Free distance to the nearest trap ahead of the body (feet to head), above its head and
     // below its feet (a deadly floor below is no ground: groundBelow looks past it).
     float trapAhead = kNothing;

@@ -23,8 +23,11 @@
 #include "game/enemies/BulletEnemyFlyAndAttack.h"
 #include "game/enemies/EnemyManager.h"
 #include "game/input/DisplayControl.h"
+#include "game/pickups/ItemsGold.h"
 #include "game/player/PlayerProperty.h"
+#include "game/screens/DisplayButonPlayGame.h"
 #include "game/screens/DisplayGameBase.h"
+#include "game/screens/DisplayShopGame.h"
 #include "game/screens/IconCharacterSelection.h"
 
 namespace tools {
@@ -104,6 +107,8 @@ BotView GameEyes::Look() const {
     LookAtScreens(view);
     LookAtPlayer(view);
     if (view.hasPlayer) LookAtTerrain(view);
+    LookAtShop(view);
+    if (view.hasPlayer) LookAtPickups(view);
     if (view.hasPlayer) LookAtTraps(view);
     return view;
 }
@@ -244,6 +249,63 @@ void GameEyes::LookAtEnemies(BotView& view) const {
             }
         } else if (std::abs(dy) <= 0.3f && seen.GetComponent<game::EnemyManager>()) {
             view.enemyInLine = std::min(view.enemyInLine, distance);
+        }
+    }
+}
+
+}  // namespace tools
+
+namespace tools {
+
+void GameEyes::LookAtPickups(BotView& view) const {
+    // The coins a player sees: on show, ahead of the hero and within a few units.
+    constexpr float kAhead = 5.0f, kBehind = 0.3f, kAround = 3.5f;
+    std::vector<game::ItemsGold*> coins;
+    std::optional<Vector2> best;
+    for (const auto& root : engine::Runtime::Current().activeScene().roots()) {
+        coins.clear();
+        root->GetComponentsInChildren(coins);
+        for (const game::ItemsGold* coin : coins) {
+            if (!coin->IsOnShow()) continue;
+            const Vector2 d = coin->transform().position().xy() - view.position;
+            if (d.x < -kBehind || d.x > kAhead || std::abs(d.y) > kAround) continue;
+            if (!best || d.x < best->x) best = d;
+        }
+    }
+    view.coinAhead = best;
+}
+
+void GameEyes::LookAtShop(BotView& view) const {
+    if (const game::GameManager* store = game::GameManager::Instance) view.gold = store->GetGold();
+    if (const game::GameLevelManager* level = game::GameLevelManager::Instance) view.lives = level->GetLife();
+    if (const game::PlayerProperty* player = game::PlayerProperty::Instance)
+        view.health = player->hpFull() > 0 ? static_cast<float>(player->GetHPCurrent()) / static_cast<float>(player->hpFull()) : 1.0f;
+    for (const engine::UiNode& node : _ui.nodes()) {
+        const GameObject& go = *node.object;
+        if (!go.activeInHierarchy()) continue;
+        if (go.GetComponent<game::DisplayButonPlayGame>()) {
+            for (const engine::UiNode& inner : _ui.nodes())
+                if (inner.object->name() == "Shop" && IsInside(inner.object, go) && inner.object->GetComponent<engine::Button>())
+                    view.shopPixel = TouchPoint(*inner.object, Handler::Click);
+        }
+        const auto* shop = go.GetComponent<game::DisplayShopGame>();
+        if (!shop || !shop->isActiveAndEnabled()) continue;
+        view.shopOpen = true;
+        for (const engine::UiNode& inner : _ui.nodes()) {
+            const GameObject& item = *inner.object;
+            if (!IsInside(&item, go) || !item.activeInHierarchy() || !item.GetComponent<engine::Button>()) continue;
+            const auto pixel = TouchPoint(item, Handler::Click);
+            if (!pixel) continue;
+            if (item.name() == "Close") {
+                view.shopClosePixel = pixel;
+                continue;
+            }
+            // A good reads as buyable when its picture is bright, as the shop tints it.
+            const GameObject* picture = nullptr;
+            for (const engine::Transform* child : item.transform().children())
+                if (child->gameObject().name() == "Picture") picture = &child->gameObject();
+            const auto* image = picture ? picture->GetComponent<engine::Image>() : nullptr;
+            if (image) view.goods.push_back({item.name(), *pixel, image->color().a > 0.99f});
         }
     }
 }

@@ -27,6 +27,8 @@ private:
     void LookAtScreens(BotView& view) const;
     void LookAtPlayer(BotView& view) const;
     void LookAtTerrain(BotView& view) const;
+    void LookAtPickups(BotView& view) const;
+    void LookAtShop(BotView& view) const;
     // Traps, as a player reads them off the picture: in TrapSight.cpp.
     void LookAtTraps(BotView& view) const;
     void LookAtEnemies(BotView& view) const;

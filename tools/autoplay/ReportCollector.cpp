@@ -8,9 +8,9 @@
 #include "game/core/Enum.h"
 #include "game/core/GameLevelManager.h"
 #include "game/core/GameManager.h"
+#include "game/core/LoadingScenes.h"
 #include "game/enemies/EnemyManager.h"
 #include "game/player/PlayerProperty.h"
-#include "game/core/LoadingScenes.h"
 
 namespace tools {
 namespace {
@@ -36,6 +36,7 @@ void ReportCollector::Observe() {
     WatchEnemies();
     WatchHealth();
     Read();
+    _tally.Observe(_report);
 }
 
 void ReportCollector::WatchEnemies() {

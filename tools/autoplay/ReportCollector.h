@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/core/Object.h"
+#include "tools/autoplay/PickupTally.h"
 #include "tools/autoplay/RunReport.h"
 
 namespace game {
@@ -47,6 +48,7 @@ private:
     engine::Ref<engine::Object> _level;
     std::optional<int> _lives;
     RunReport _report;
+    PickupTally _tally;
     double _lastTime = 0.0;
     bool _wasPlaying = false;
     engine::Ref<engine::Object> _enemyScene;

@@ -31,6 +31,10 @@ std::string RunReport::ToJson() const {
     doc["bulletsLeft"] = OrNull(bulletsLeft);
     doc["gameStatus"] = gameStatus;
     doc["ranking"] = OrNull(ranking);
+    doc["goldCollected"] = OrNull(goldCollected);
+    doc["pickups"] = Json(pickups);
+    doc["effectsUsed"] = Json(effectsUsed);
+    doc["itemsBought"] = Json(itemsBought);
     doc["enemiesKilled"] = enemiesKilled;
     doc["damageTaken"] = damageTaken;
     doc["level"] = OrNull(level);

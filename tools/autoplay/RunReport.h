@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,12 @@ struct RunReport {
     bool finished = false;
     std::optional<int> stars;
     std::optional<std::vector<int>> ranking;  // the ten best endless scores, best first
+    // What the run picked up and spent (PickupTally): gold from coins, pickups taken by kind
+    // ("coin", "hp", ...), power-up effects started by kind, goods bought in the shop by kind.
+    std::optional<int> goldCollected;
+    std::map<std::string, int> pickups;
+    std::map<std::string, int> effectsUsed;
+    std::map<std::string, int> itemsBought;
     int enemiesKilled = 0;  // enemies that died while the collector watched
     int damageTaken = 0;    // health the player lost, summed over all its lives
 

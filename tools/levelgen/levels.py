@@ -10,7 +10,9 @@ that wakes the enemies and traps placed on it. The scenes are written on the sha
 import json
 import os
 
-from make_level import ROOT, FLOOR_BOTTOM, write, ref, sprite, play
+import enemies
+import traps
+from make_level import ROOT, FLOOR_BOTTOM, write, ref, sprite, play, sound_player
 from ui_parts import rt, full, image, text, obj, label, icon, call, round_button, dim
 
 # --- the cities -----------------------------------------------------------------------------------
@@ -87,13 +89,51 @@ STRETCHES = {
 }
 
 
-def sleepers(kind, x, top):
-    """What a checkpoint wakes on a stretch. Filled in by the enemy and trap templates of the game;
-    until the level has them, the group stays empty and its checkpoint wakes nobody."""
-    return []
+def placed(objs):
+    """The enemy and trap builders name an object by the path its references use; in a level those
+    are paths from the scene's root, so the object itself takes the last part. The checkpoint wakes
+    everything through its interface, so the builders' own wake calls are dropped."""
+    def strip(o):
+        o.pop("wake", None)
+        for c in o.get("children", []):
+            strip(c)
+    for o in objs:
+        o["name"] = o["name"].split("/")[-1]
+        strip(o)
+    return objs
 
 
-def stretch(art, city, index, kind, wake, x0):
+def sleepers(wake, kind, path, x0, length, roofs, spot, hard):
+    """The enemies and traps a checkpoint wakes on a stretch. `hard`: 0 for a city's early levels,
+    1 for its fourth, 2 for its last (and 1 more in later cities), which brings flyers and shooters."""
+    x, top = x0 + spot[0], spot[1]
+    room = x - (x0 + max(rx for rx, w, t in roofs if rx <= spot[0])) - 0.6
+    out = []
+    if wake in ("enemy", "both"):
+        walk = max(0.8, min(2.5, room))
+        if hard >= 2 and wake == "both":
+            out.append(enemies.bot(path + "/Bot", x, top, [(0, 0, "Move", 0.7), (-walk, 0, "Move", 0.7)]))
+        else:
+            out.append(enemies.gremlin(path + "/Gremlin", x, top, [(0, 0, "Move", 1.1), (-walk, 0, "Move", 1.1)]))
+        if hard >= 1:
+            out.append(enemies.bat(path + "/Bat", x0 + length * 0.55, 1.2, [(-3, 1.0, 2.0), (-6, 0, 2.0)]))
+        if hard >= 3:
+            out.append(enemies.drone(path + "/Drone", x0 + length * 0.8, 2.6, [(-3, 0, 1.3)]))
+    if wake in ("trap", "both"):
+        if kind in ("gap", "wide_gap", "islands"):
+            # A rock drops over the far roof as the player swings across.
+            out.append(traps.rock(path + "/Rock", x + 1.2, 5.5, 3.5, sound_player, play, sprite))
+        if kind in ("steps_up", "steps_down", "flat", "gap"):
+            out.append(traps.bomb(path + "/Bomb", x0 + roofs[0][1] - 1.2, roofs[0][2], 2.5, sound_player, sprite))
+        if kind == "pillars":
+            out.append(traps.saw_spinner(path + "/Saw", x0 + 13.5, 1.1, sound_player, sprite))
+        if kind in ("islands", "wide_gap") and hard >= 1:
+            out.append(traps.saw_mover(path + "/SawLift", x0 + length * 0.45, -1.5, [(0, 2.5, 1.5)], sound_player, play,
+                                       sprite, mode="Loop"))
+    return placed(out)
+
+
+def stretch(art, city, index, kind, wake, x0, hard):
     length, roofs, pillars, spot = STRETCHES[kind]
     parts = [roof(art, "Roof%d" % i, x0 + x, w, top) for i, (x, w, top) in enumerate(roofs)]
     parts += [pillar("Pillar%d" % i, x0 + x, b, t) for i, (x, b, t) in enumerate(pillars)]
@@ -108,7 +148,8 @@ def stretch(art, city, index, kind, wake, x0):
     parts.append(decoration(city, "Level/Course/%s/Deco" % name, deco_x, deco_top))
     group = None
     if wake:
-        group = {"name": "Sleepers", "children": sleepers(wake, x0 + spot[0], spot[1])}
+        group = {"name": "Sleepers",
+                 "children": sleepers(wake, kind, "Level/Course/%s/Sleepers" % name, x0, length, roofs, spot, hard)}
         parts.append(group)
         parts.append({"name": "CheckPoint", "layer": "Marker", "position": [x0 + 1, 0],
                       "components": [{"type": "BoxCollider2D", "size": [0.2, 30], "isTrigger": True},
@@ -129,13 +170,13 @@ def decoration(city, path, x, top):
                          {"name": "B", "position": [0, hb / 2], "components": [sprite("terrain/" + b, -1)]}]}
 
 
-def course(city, spec):
+def course(city, spec, hard):
     art = city["key"]
     parts = [roof(art, "StartRoof", -20, 30, -3)]
     hooks = []
     x = 10
     for i, (kind, wake) in enumerate(spec):
-        part, length = stretch(art, city, i, kind, wake, x)
+        part, length = stretch(art, city, i, kind, wake, x, hard)
         parts.append(part)
         hooks.append({"target": "Level/Course/%s/Deco" % part["name"], "component": "StypeRandomObject", "method": "RandomObj"})
         x += length
@@ -154,7 +195,8 @@ def course(city, spec):
 
 def level_scene(city, n, lives, bullets, spec):
     art = city["key"]
-    body, finish_x = course(city, spec)
+    hard = CITIES.index(city) + (2 if n == 5 else 1 if n == 4 else 0)
+    body, finish_x = course(city, spec, hard)
     music = [{"target": "Level/Camera/Music", "component": "SoundSFXGame2D", "method": "AddSoundMixer", "arg": "Music"},
              play("Level/Camera/Music", "music")]
     overrides = [

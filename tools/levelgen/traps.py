@@ -159,10 +159,10 @@ def pendulum(name, x, y, amplitude, speed, sound_player, play, sprite, damage=25
 def segments(roof, sound_player, play, sprite):
     s, p, sp = sound_player, play, sprite
     return {
-        # Two bombs on a long roof, lit as the player arrives: the first goes off about where the
-        # player is by then, the second a little later further on.
-        "bomb_roof": (24, ([roof("RoofA", 0, 24, -3), bomb("BombA", 10, -3, 4.2, s, sp),
-                                bomb("BombB", 17.5, -3, 6.4, s, sp)])),
+        # Two bombs on a long roof, lit as the player arrives: each goes off about when the player
+        # reaches it (the view runs 2.5 units a second, the player some 7 units behind its front).
+        "bomb_roof": (24, ([roof("RoofA", 0, 24, -3), bomb("BombA", 10, -3, 7.0, s, sp),
+                                bomb("BombB", 17.5, -3, 10.0, s, sp)])),
         # Rocks drop from above the view onto a roof with a gap.
         "rock_slide": (24, ([roof("RoofA", 0, 9, -3), roof("RoofB", 13, 11, -2.5),
                                  rock("RockA", 9, 12, 3, s, p, sp), rock("RockB", 16, 14, 3, s, p, sp)])),
@@ -185,7 +185,7 @@ def segments(roof, sound_player, play, sprite):
         # Spikes on the roofs and a kill zone in the pit between them, then a bomb to cap it.
         "spike_pit": (24, ([roof("RoofA", 0, 8, -3), spikes("SpikesA", 4, -3, 2, sp),
                                 kill_zone("Zone", 8, 6), roof("RoofB", 14, 10, -2.6), spikes("SpikesB", 16.5, -2.6, 1.5, sp),
-                                bomb("Bomb", 21, -2.6, 6.5, s, sp)])),
+                                bomb("Bomb", 21, -2.6, 11.0, s, sp)])),
         # A saw on a closed loop over a gap with crumbling slabs.
         "saw_bridge": (24, ([roof("RoofA", 0, 7, -3), stairs("Stairs", 7.4, -3, 5, s, p, sp, every=0.9),
                                  kill_zone("Zone", 7, 9), roof("RoofB", 16, 8, -2.8),

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "core/AssetFixture.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/AssetDatabase.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/Sprite.h"
+
+namespace {
+
+using engine::AssetDatabase;
+using engine::Json;
+
+std::string Svg(int w, int h) {
+    return "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(w) + "' height='" + std::to_string(h) +
+           "'><rect width='" + std::to_string(w) + "' height='" + std::to_string(h) + "' fill='#3a7'/></svg>";
+}
+
+std::string ShippedSound(const char* name) {
+    std::ifstream in(std::filesystem::path(SKYLINE_TEST_ASSETS) / "sounds" / name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class PrepareAhead : public ::testing::Test {
+protected:
+    PrepareAhead() {
+        folder.Write("sprites/a.svg", Svg(120, 40));
+        folder.Write("sprites/b.svg", Svg(30, 90));
+        folder.Write("sprites/broken.svg", "<svg width='10'>");
+        folder.Write("sounds/coin.json", ShippedSound("coin.json"));
+    }
+    static std::shared_ptr<const Json> Doc(const char* text) { return std::make_shared<const Json>(Json::parse(text)); }
+
+    test::AssetFolder folder;
+};
+
+// What is prepared ahead is what a plain load makes, errors and all, and Load takes it once.
+TEST_F(PrepareAhead, LoadTakesWhatWasPreparedAndItIsTheSame) {
+    engine::Log::SetQuiet(true);
+    AssetDatabase plain(folder.root), ahead(folder.root);
+    ahead.Prepare({Doc(R"({"x": "sprites/a.svg", "y": ["sprites/b.svg", {"z": "sounds/coin.json"}],
+                           "bad": "sprites/broken.svg", "missing": "sprites/none.svg",
+                           "not an asset": "prefabs/p.json", "words": "just words"})")},
+                  4);
+    EXPECT_EQ(ahead.preparedCount(), 5u);  // the two sprites, the sound, the broken and the missing one
+    for (const char* path : {"sprites/a.svg", "sprites/b.svg"}) {
+        SCOPED_TRACE(path);
+        std::string e1, e2;
+        auto* a = plain.Load<engine::Sprite>(path, e1);
+        auto* b = ahead.Load<engine::Sprite>(path, e2);
+        ASSERT_TRUE(a && b) << e1 << e2;
+        EXPECT_EQ(a->naturalWidth(), b->naturalWidth());
+        EXPECT_EQ(a->naturalHeight(), b->naturalHeight());
+        EXPECT_EQ(b->assetPath(), path);
+        EXPECT_EQ(ahead.Load<engine::Sprite>(path, e2), b) << "loaded once";
+    }
+    std::string e1, e2;
+    auto* coinA = plain.Load<engine::AudioClip>("sounds/coin.json", e1);
+    auto* coinB = ahead.Load<engine::AudioClip>("sounds/coin.json", e2);
+    ASSERT_TRUE(coinA && coinB) << e1 << e2;
+    EXPECT_TRUE(coinA->wav() == coinB->wav());
+    for (const char* path : {"sprites/broken.svg", "sprites/none.svg"}) {
+        SCOPED_TRACE(path);
+        std::string plainError, aheadError;
+        EXPECT_EQ(plain.Load<engine::Sprite>(path, plainError), nullptr);
+        EXPECT_EQ(ahead.Load<engine::Sprite>(path, aheadError), nullptr);
+        EXPECT_FALSE(aheadError.empty());
+        EXPECT_EQ(aheadError, plainError);
+    }
+    EXPECT_EQ(ahead.preparedCount(), 0u);
+    // What is loaded is not prepared again.
+    ahead.Prepare({Doc(R"({"x": "sprites/a.svg", "z": "sounds/coin.json"})")}, 4);
+    EXPECT_EQ(ahead.preparedCount(), 0u);
+    engine::Log::SetQuiet(false);
+}
+
+// Background loads prepare on their thread; a newer request, a load made at once, or the end of
+// the runtime may come while the workers are busy. Nothing may crash or leak (the sanitizer run
+// checks the leaks).
+TEST_F(PrepareAhead, SceneSwitchesWhileWorkersPrepareAreSafe) {
+    std::string objects;
+    for (int i = 0; i < 40; ++i) {
+        folder.Write("sprites/s" + std::to_string(i) + ".svg", Svg(20 + i, 30 + i));
+        objects += std::string(i ? "," : "") + R"({"name": "O)" + std::to_string(i) +
+                   R"(", "components": [{"type": "SpriteRenderer", "sprite": "sprites/s)" + std::to_string(i) +
+                   R"(.svg"}, {"type": "AudioSource", "clip": "sounds/coin.json"}]})";
+    }
+    folder.Write("scenes/big.json", R"({"objects": [)" + objects + "]}");
+    folder.Write("scenes/small.json", R"({"objects": [{"name": "Lonely"}]})");
+    folder.Write("project.json", R"({"scenes": [{"name": "Big", "file": "scenes/big.json"},
+                                                {"name": "Small", "file": "scenes/small.json"}]})");
+    engine::RuntimeSettings settings;
+    settings.assetRoot = folder.root;
+    {
+        engine::Runtime runtime(settings);
+        ASSERT_TRUE(runtime.LoadSceneNow("Small"));
+        auto first = runtime.LoadSceneAsync("Big");
+        auto second = runtime.LoadSceneAsync("Small");  // a newer request while the first prepares
+        EXPECT_TRUE(first->isDone);
+        EXPECT_TRUE(first->failed);
+        for (int frame = 0; frame < 600 && !second->isDone; ++frame) {
+            runtime.Step(1.0f / 60.0f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(second->isDone);
+        EXPECT_EQ(runtime.activeScene().name(), "Small");
+
+        auto third = runtime.LoadSceneAsync("Big");
+        ASSERT_TRUE(runtime.LoadSceneNow("Big"));  // at once, while the thread still works
+        EXPECT_NE(runtime.activeScene().FindRoot("O39"), nullptr);
+        runtime.LoadSceneAsync("Big");  // and the runtime ends with one under way
+    }
+    SUCCEED();
+}
+
+}  // namespace
