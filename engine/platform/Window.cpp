@@ -2,6 +2,12 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_syswm.h>
+
+#ifdef SKYLINE_HAVE_X11
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#endif
 
 #include <charconv>
 
@@ -86,6 +92,33 @@ bool Window::SetIcon(const std::filesystem::path& svgFile) {
     return true;
 }
 
+namespace {
+// Whether a window manager runs on the window's X display. Without one nobody acts on SDL's
+// full-screen request: the window stays as it was while SDL believes it covers the screen.
+bool NoWindowManager(SDL_Window* window) {
+#ifdef SKYLINE_HAVE_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    Display* display = info.info.x11.display;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return true;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &count, &after, &data);
+    const bool found = status == Success && type == XA_WINDOW && count == 1;
+    if (data) XFree(data);
+    return !found;
+#else
+    (void)window;
+    return false;
+#endif
+}
+}  // namespace
+
 Window::Placement Window::CurrentPlacement() const {
     Placement p;
     SDL_GetWindowPosition(_window, &p.x, &p.y);
@@ -98,6 +131,29 @@ Window::Placement Window::windowedPlacement() const { return _fullscreen ? _wind
 void Window::SetFullscreen(bool fullscreen) {
     if (fullscreen == _fullscreen) return;
     if (fullscreen) _windowed = CurrentPlacement();
+    // With no window manager, full screen is a borderless window over the whole display.
+    if (_bareFullscreen || (fullscreen && NoWindowManager(_window))) {
+        if (fullscreen) {
+            SDL_Rect bounds{};
+            const int display = SDL_GetWindowDisplayIndex(_window);
+            if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0) {
+                Log::Warning(std::string("cannot change fullscreen: ") + SDL_GetError());
+                return;
+            }
+            SDL_SetWindowBordered(_window, SDL_FALSE);
+            SDL_SetWindowPosition(_window, bounds.x, bounds.y);
+            SDL_SetWindowSize(_window, bounds.w, bounds.h);
+            SDL_RaiseWindow(_window);
+            _bareFullscreen = true;
+        } else {
+            SDL_SetWindowBordered(_window, SDL_TRUE);
+            SDL_SetWindowSize(_window, _windowed.width, _windowed.height);
+            SDL_SetWindowPosition(_window, _windowed.x, _windowed.y);
+            _bareFullscreen = false;
+        }
+        _fullscreen = fullscreen;
+        return;
+    }
     if (SDL_SetWindowFullscreen(_window, fullscreen ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u) != 0) {
         Log::Warning(std::string("cannot change fullscreen: ") + SDL_GetError());
         return;

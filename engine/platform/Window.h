@@ -81,6 +81,7 @@ private:
     std::unique_ptr<SdlRenderBackend> _backend;
     bool _fullscreen = false;
     bool _hasIcon = false;
+    bool _bareFullscreen = false;  // full screen as a borderless window (no window manager)
     Placement _windowed;  // before full screen
 };
 

@@ -125,6 +125,17 @@ void SdlRenderBackend::DestroyTexture(TextureHandle texture) {
 }
 
 void SdlRenderBackend::Clear(Color color) {
+    // SDL fits the viewport to the window only on a size event, and without a window manager a
+    // full-screen switch may bring none: the viewport always covers the whole output.
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(_renderer, &w, &h) == 0 && (w != _viewportW || h != _viewportH)) {
+        // Through a size change the renderer may keep its old viewport: set it from the output again.
+        SDL_RenderSetViewport(_renderer, nullptr);
+        const SDL_Rect all{0, 0, w, h};
+        SDL_RenderSetViewport(_renderer, &all);
+        _viewportW = w;
+        _viewportH = h;
+    }
     SDL_SetRenderDrawColor(_renderer, ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
     SDL_RenderClear(_renderer);
     drawCalls = 0;

@@ -60,6 +60,8 @@ private:
     std::vector<SDL_Texture*> _textures;  // by id - 1; null where freed
     std::vector<std::uint32_t> _freeIds;
     std::vector<Rgba8> _colors;           // reused for every draw
+    int _viewportW = 0;
+    int _viewportH = 0;
 };
 
 }  // namespace engine

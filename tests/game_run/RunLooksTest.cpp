@@ -16,6 +16,7 @@
 #include "engine/render/Renderer2D.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiFocus.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/GameLevelManager.h"
 #include "game/core/GameManager.h"
@@ -128,6 +129,54 @@ TEST_P(RunLooks, TheHeroShowsAtTheTopOfTheView) {
     hold(3.0f, 20);
     EXPECT_FALSE(fade->heroBehind());
     EXPECT_FLOAT_EQ(group->alpha(), 1.0f);
+}
+
+// The focus ring on every screen, and the loss notice, kept as pictures (focus-*.png, loss-notice-*.png).
+// Slow (every frame drawn in software), so only when the pictures are asked for.
+TEST_P(RunLooks, EveryScreenShowsItsFocus) {
+    if (!std::getenv("SKYLINE_SCREENSHOT_DIR")) GTEST_SKIP() << "set SKYLINE_SCREENSHOT_DIR to draw these";
+    const auto ring = [&](const char* name) {
+        EXPECT_TRUE(host->ui().focus().visible()) << name;
+        Shoot(std::string("focus-") + name);
+    };
+    PressKey("Down");
+    ring("menu");
+    PressKey("Right");
+    for (int i = 0; i < 6; ++i) PressKey("Right");
+    PressKey("Return");
+    ASSERT_TRUE(Shown(paths::kConfirm));
+    ring("erase-dialog");
+    PressKey("Escape");
+    Tap(paths::kRankingButton);
+    PressKey("Down");
+    ring("ranking");
+    PressKey("Escape");
+    OpenEndlessFromTheMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    PressKey("Right");
+    ring("hero");
+    PressKey("Return");
+    ring("purchase-dialog");
+    PressKey("Escape");
+    PressKey("Left");
+    PressKey("Return");
+    ASSERT_TRUE(FramesUntil([] { return GameManager::gameStatus == GameStatus::Playing; }, 600));
+    Frames(30);
+    PressKey("Escape");
+    ring("pause");
+    PressKey("Escape");
+    Frames(30);
+    DropPlayerIntoTheVoid();
+    ASSERT_TRUE(Shown(paths::kLoss));
+    Shoot("loss-notice");
+    for (int fall = 0; fall < 2; ++fall) {
+        ASSERT_TRUE(FramesUntil([] { return GameManager::gameStatus == GameStatus::Playing; }, 60));
+        DropPlayerIntoTheVoid();
+    }
+    Frames(1);
+    ASSERT_TRUE(Shown(paths::kGameOver));
+    PressKey("Right");
+    ring("game-over");
 }
 
 TEST_P(RunLooks, MenuLoadingAndLevelScreensLookFinished) {
