@@ -167,4 +167,12 @@ std::unique_ptr<GameObject> Scene::TakeRoot(GameObject* object) {
     return taken;
 }
 
+bool GameObject::IsA(const Object& object, const TypeInfo& type) {
+    for (const TypeInfo* t = object.Type(); t; t = t->Base())
+        if (t == &type) return true;
+    return false;
+}
+
+bool GameObject::RegisteredAs(const TypeInfo& type, const std::type_info& cpp) { return type.cppType == std::type_index(cpp); }
+
 }  // namespace engine

@@ -115,9 +115,27 @@ private:
     template <class C>
     static bool Gone(const std::unique_ptr<C>& c) { return c->IsDestroyed(); }
 
+    // Lookups run every frame: a registered class is matched by walking the registry's base
+    // chain of the component's type (pointer compares) instead of a dynamic_cast.
+    static bool IsA(const Object& object, const TypeInfo& type);
+    static bool RegisteredAs(const TypeInfo& type, const std::type_info& cpp);
+    template <class T>
+    static bool HasOwnType() {
+        if constexpr (requires { T::StaticType(); }) {
+            static const bool own = RegisteredAs(T::StaticType(), typeid(T));
+            return own;
+        } else {
+            return false;
+        }
+    }
+
     template <class T>
     static T* Cast(Component* c) {
         if constexpr (std::is_base_of_v<Component, T>) {
+            if (HasOwnType<T>()) {
+                using Base = std::conditional_t<true, Component, T>;
+                return IsA(*static_cast<Base*>(c), T::StaticType()) ? static_cast<T*>(c) : nullptr;
+            }
             if constexpr (std::is_final_v<T>) {
                 // Named through T, so that Component may still be incomplete where this is read (clang).
                 using Base = std::conditional_t<true, Component, T>;

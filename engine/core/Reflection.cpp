@@ -68,7 +68,12 @@ const std::string* EnumInfo::NameOf(int value) const {
 
 const TypeInfo* TypeInfo::Base() const {
     if (baseType == std::type_index(typeid(void))) return nullptr;
-    return Registry::Get().Find(baseType);
+    // Every type registers before main; once found, a base stays where it is.
+    // No type is its own base: `this` marks a base that is not registered (Object's).
+    if (const TypeInfo* cached = baseCache.load(std::memory_order_relaxed)) return cached == this ? nullptr : cached;
+    const TypeInfo* base = Registry::Get().Find(baseType);
+    baseCache.store(base ? base : this, std::memory_order_relaxed);
+    return base;
 }
 
 const FieldInfo* TypeInfo::FindField(std::string_view fieldName, const TypeInfo** declaring) const {

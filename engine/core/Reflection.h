@@ -1,6 +1,7 @@
 #pragma once
 
 #include <any>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -65,8 +66,9 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
     std::vector<std::string> interfaces;
+    mutable std::atomic<const TypeInfo*> baseCache{nullptr};
 
-    const TypeInfo* Base() const;
+    const TypeInfo* Base() const;  // cached after the first look-up
     const FieldInfo* FindField(std::string_view fieldName, const TypeInfo** declaring = nullptr) const;
     const MethodInfo* FindMethod(std::string_view methodName) const;
     bool IsA(const TypeInfo& other) const;
