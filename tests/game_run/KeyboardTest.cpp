@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "MapPaths.h"
 #include "RunFixture.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
@@ -126,6 +127,26 @@ TEST_F(Keyboard, TheMenuDialogsTakeTheKeys) {
     EXPECT_EQ(Focused(), paths::kRankingClose);
     PressKey("Escape");
     EXPECT_FALSE(Shown(paths::kRanking));
+}
+
+// The map of cities by keys: Escape or B goes back one step at a time, dialog, board, map.
+TEST_F(Keyboard, TheMapStepsBackByEscapeAndB) {
+    StartGame();
+    Tap(map::kLevels);
+    ASSERT_TRUE(Shown(map::kMap));
+    Tap(map::City("Harbor"));  // locked: the purchase dialog
+    ASSERT_TRUE(Shown(map::kBuy));
+    PressKey("Escape");
+    EXPECT_FALSE(Shown(map::kBuy));
+    EXPECT_TRUE(Shown(map::kMap));
+    Tap(map::City("Maple"));
+    ASSERT_TRUE(Shown(map::Board("Maple")));
+    Pad("b");
+    EXPECT_FALSE(Shown(map::Board("Maple")));
+    EXPECT_TRUE(Shown(map::kMap));
+    PressKey("Escape");
+    EXPECT_FALSE(Shown(map::kMap));
+    EXPECT_TRUE(Shown(map::kLevels)) << "back on the main menu";
 }
 
 }  // namespace

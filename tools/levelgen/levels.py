@@ -324,7 +324,8 @@ def write_finish_screen():
         gift(1, -260), gift(2, 0), gift(3, 260),
         label("Notice", "", (0, -292), (900, 50), 34)])
     buttons = obj("Buttons", [rt((0, -420), (900, 170))], [
-        round_button("Home", (-240, 10), "ui/icon_home.svg", "Home", [call(".", "DisplayGameFinish", "EventButtonHome")], 140, True),
+        back_key(round_button("Home", (-240, 10), "ui/icon_home.svg", "Home",
+                              [call(".", "DisplayGameFinish", "EventButtonHome")], 140, True), "Buttons/Home"),
         round_button("Replay", (0, 10), "ui/icon_restart.svg", "Replay", [call(".", "DisplayGameFinish", "EventButtonResetLevel")], 140, True),
         round_button("Next", (240, 10), "ui/icon_next.svg", "Next", [call(".", "DisplayGameFinish", "EventButtonNext")], 140, True)])
     write("prefabs/screens/game_finish.json", {"root": {
@@ -359,12 +360,21 @@ def level_button(city, n, x):
                 obj("Lock", [rt((0, 4), (100, 100)), image("ui/lock.svg", raycast=False, aspect=True)])] + stars)
 
 
+def back_key(button, path):
+    """Escape and the controller's B press this button: the screen's way back (docs/ui.md)."""
+    button["components"].append({"type": "KeyBinding", "key": "Escape", "controllerButton": "b", "action": "Click",
+                                 "target": ref(path)})
+    return button
+
+
 def board(city):
     xs = [-340, -170, 0, 170, 340]
     panel = obj("Panel", [rt((0, 0), (1000, 640)), image("ui/panel_dialog.svg")], [
         label("Title", city["name"], (0, 254), (900, 110), 64, "#ffffff"),
         obj("Levels", [rt((0, 20), (900, 300))], [level_button(city, n + 1, xs[n]) for n in range(5)]),
-        round_button("Back", (0, -200), "ui/icon_close.svg", None, [call("Board%s" % city["key"].title(), "BoardLevelInCity", "BT_City")], 120)])
+        back_key(round_button("Back", (0, -200), "ui/icon_close.svg", None,
+                              [call("Board%s" % city["key"].title(), "BoardLevelInCity", "BT_City")], 120),
+                 "Board%s/Panel/Back" % city["key"].title())])
     return obj("Board%s" % city["key"].title(), [full(), {"type": "BoardLevelInCity"}], [dim(), panel], active=False)
 
 
@@ -392,7 +402,8 @@ def buy_dialog():
         obj("Question", [rt((0, 62), (640, 110)), text("", 40)]),
         obj("Short", [rt((0, -40), (660, 90))], [obj("Text", [rt((0, 0), (660, 90)), text("", 30, "#e0563f")])], active=False),
         round_button("Yes", (-120, -150), "ui/icon_ok.svg", None, [call("BuyCity", "DisplayShowBuyCity", "EventButtonYes")], 110),
-        round_button("No", (120, -150), "ui/icon_no.svg", None, [call("BuyCity", "DisplayShowBuyCity", "EventButtonNo")], 110)])
+        back_key(round_button("No", (120, -150), "ui/icon_no.svg", None,
+                              [call("BuyCity", "DisplayShowBuyCity", "EventButtonNo")], 110), "BuyCity/Panel/No")])
     return obj("BuyCity", [full(), {"type": "DisplayShowBuyCity", "textShowNotification": ref("BuyCity/Panel/Question"),
                                     "textShowLoseGold": ref("BuyCity/Panel/Short/Text"),
                                     "objShowLoseGold": ref("BuyCity/Panel/Short")}], [dim(), panel], active=False)
@@ -406,8 +417,8 @@ def write_map():
             obj("Gold", [rt((-60, 0), (320, 110), (1, 0.5), (1, 0.5), (1, 0.5)), image("ui/panel_small.svg", raycast=False)], [
                 icon("Icon", "ui/icon_coin.svg", (-100, 4), (70, 70)),
                 label("Value", "0", (40, 4), (200, 80), 52, "#e09a18", "MiddleLeft")]),
-            round_button("Home", (110, 0), "ui/icon_home.svg", None, [call(".", "MenuSelectionMap", "EventButtonHome")], 130,
-                         amin=(0, 0.5))]),
+            back_key(round_button("Home", (110, 0), "ui/icon_home.svg", None,
+                                  [call(".", "MenuSelectionMap", "EventButtonHome")], 130, amin=(0, 0.5)), "Top/Home")]),
         obj("Cities", [full()], [city_button(c, i) for i, c in enumerate(CITIES)]),
         *[board(c) for c in CITIES],
         buy_dialog()], active=False)
