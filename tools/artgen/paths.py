@@ -40,23 +40,23 @@ write("terrain/platform_moving.svg", 300, 80, "\n".join(body), defs)
 RIM, SHADE, LIGHT = "#b3c6ea", "#dde6f8", "#ffffff"
 
 
-def puffs(spec, w, h):
-    """spec: circles (cx, cy, r) whose union is the cloud; the flat base sits at h - 10."""
+def puffs(circles, w, h):
+    """circles: (cx, cy, r) whose union is the cloud; the flat base sits at h - 10."""
     base = h - 10
-    xs = [c[0] - c[2] for c in spec] + [c[0] + c[2] for c in spec]
+    xs = [c[0] - c[2] for c in circles] + [c[0] + c[2] for c in circles]
     left, right = min(xs) + 10, max(xs) - 10
     out = []
     # rim: every shape drawn a little larger
-    for cx, cy, r in spec:
+    for cx, cy, r in circles:
         out.append(circle(cx, cy, r + 4, RIM))
     out.append(rect(left - 4, base - 22, right - left + 8, 26, RIM, rx=13))
-    for cx, cy, r in spec:
+    for cx, cy, r in circles:
         out.append(circle(cx, cy, r, LIGHT))
     out.append(rect(left, base - 20, right - left, 20, LIGHT, rx=10))
     # the shade along the bottom
     out.append(rect(left + 6, base - 12, right - left - 12, 10, SHADE, rx=5))
     # highlight on the biggest puff
-    cx, cy, r = max(spec, key=lambda c: c[2])
+    cx, cy, r = max(circles, key=lambda c: c[2])
     out.append(path("M%s %sA%s %s 0 0 1 %s %s" % (f(cx - r * 0.6), f(cy - r * 0.2), f(r * 0.65), f(r * 0.65),
                                                    f(cx - r * 0.05), f(cy - r * 0.68)),
                     "none", "#ffffff", 5, 'stroke-linecap="round" opacity="0.9"'))

@@ -170,12 +170,12 @@ def decoration(city, path, x, top):
                          {"name": "B", "position": [0, hb / 2], "components": [sprite("terrain/" + b, -1)]}]}
 
 
-def course(city, spec, hard):
+def course(city, plan, hard):
     art = city["key"]
     parts = [roof(art, "StartRoof", -20, 30, -3)]
     hooks = []
     x = 10
-    for i, (kind, wake) in enumerate(spec):
+    for i, (kind, wake) in enumerate(plan):
         part, length = stretch(art, city, i, kind, wake, x, hard)
         parts.append(part)
         hooks.append({"target": "Level/Course/%s/Deco" % part["name"], "component": "StypeRandomObject", "method": "RandomObj"})
@@ -193,10 +193,10 @@ def course(city, spec, hard):
             "children": parts}, finish_x
 
 
-def level_scene(city, n, lives, bullets, spec):
+def level_scene(city, n, lives, bullets, plan):
     art = city["key"]
     hard = CITIES.index(city) + (2 if n == 5 else 1 if n == 4 else 0)
-    body, finish_x = course(city, spec, hard)
+    body, finish_x = course(city, plan, hard)
     music = [{"target": "Level/Camera/Music", "component": "SoundSFXGame2D", "method": "AddSoundMixer", "arg": "Music"},
              play("Level/Camera/Music", "music")]
     overrides = [
@@ -224,8 +224,8 @@ def level_scene(city, n, lives, bullets, spec):
 def write_levels():
     names = []
     for city in CITIES:
-        for i, (lives, bullets, spec) in enumerate(city["levels"], start=1):
-            write(level_file(city, i), level_scene(city, i, lives, bullets, spec))
+        for i, (lives, bullets, plan) in enumerate(city["levels"], start=1):
+            write(level_file(city, i), level_scene(city, i, lives, bullets, plan))
             names.append((level_name(city, i), level_file(city, i)))
     # The scene list names every level; other entries stay as they are.
     path = os.path.join(ROOT, "project.json")
