@@ -168,8 +168,14 @@ std::unique_ptr<GameObject> Scene::TakeRoot(GameObject* object) {
 }
 
 bool GameObject::IsA(const Object& object, const TypeInfo& type) {
-    for (const TypeInfo* t = object.Type(); t; t = t->Base())
+    for (const TypeInfo* t = object.Type(); t;) {
         if (t == &type) return true;
+        // The cached base, without a call once it is known (a type marks "none" with itself).
+        const TypeInfo* base = t->baseCache.load(std::memory_order_relaxed);
+        if (!base) base = t->Base();
+        else if (base == t) base = nullptr;
+        t = base;
+    }
     return false;
 }
 
