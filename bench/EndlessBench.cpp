@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "game/core/GameManager.h"
 #include "tools/autoplay/AutoplayBot.h"
+#include "TimedFrames.h"
 #include "tools/host/GameHost.h"
 
 namespace bench {
@@ -29,18 +30,7 @@ void Frame_EndlessAutoplay(benchmark::State& state) {
     tools::AutoplayBot bot(host.input(), host.ui());
     host.SetBeforeFrame([&](tools::GameHost&) { bot.Step(); });
     for (int i = 0; i < 600; ++i) host.Frame();  // past the choice, into the run
-    std::vector<double> frameMicros;
-    frameMicros.reserve(1 << 16);
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        host.Frame();
-        frameMicros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(frameMicros.begin(), frameMicros.end());
-    if (!frameMicros.empty()) {
-        state.counters["median_us"] = frameMicros[frameMicros.size() / 2];
-        state.counters["p99_us"] = frameMicros[std::min(frameMicros.size() - 1, frameMicros.size() * 99 / 100)];
-    }
+    TimeFrames(state, host);
     engine::Log::SetQuiet(false);
 }
 BENCHMARK(Frame_EndlessAutoplay)->Name("Frame/EndlessAutoplay")->Unit(benchmark::kMicrosecond)->Iterations(20000);

@@ -15,6 +15,7 @@
 #include "engine/core/Runtime.h"
 #include "game/core/GameManager.h"
 #include "game/enemies/EnemyManager.h"
+#include "TimedFrames.h"
 #include "tools/host/GameHost.h"
 
 namespace bench {
@@ -63,18 +64,7 @@ void Frame_EnemyCrowd200(benchmark::State& state) {
     host.Frame();
     for (game::EnemyManager* e : enemies) e->ActivitedObject();
     for (int i = 0; i < 120; ++i) host.Frame();  // on their way, the first shots out
-    std::vector<double> frameMicros;
-    frameMicros.reserve(1 << 14);
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        host.Frame();
-        frameMicros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(frameMicros.begin(), frameMicros.end());
-    if (!frameMicros.empty()) {
-        state.counters["median_us"] = frameMicros[frameMicros.size() / 2];
-        state.counters["p99_us"] = frameMicros[std::min(frameMicros.size() - 1, frameMicros.size() * 99 / 100)];
-    }
+    TimeFrames(state, host);
     int moving = 0;
     for (game::EnemyManager* e : enemies) moving += e->enemyStatus != game::EnemyStatus::Idle ? 1 : 0;
     state.counters["enemies"] = static_cast<double>(enemies.size());
