@@ -138,7 +138,7 @@ private:
     void CompactLive();
     void FlushStart();
     template <class Fn>
-    void ForEachLive(bool startedOnly, Fn&& fn);
+    void ForEachLive(bool startedOnly, Fn&& fn, std::uint8_t frameHook = 0);
     void ActivateRoots(Scene& scene);
     // destroying (RuntimeDestroy.cpp)
     void FlushDestroys();

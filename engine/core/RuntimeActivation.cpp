@@ -9,6 +9,9 @@ void Runtime::UpdateBehaviour(Behaviour& b) {
     GameObject& go = b.gameObject();
     if (go.activeInHierarchy() && !b._awake && !b._destroyed) {
         b._awake = true;
+        // A class that registers no type of its own may fill in any hook.
+        const TypeInfo* type = b.Type();
+        b._frameHooks = type && type->cppType == typeid(b) ? type->frameHooks : std::uint8_t{kAllFrameHooks};
         hooks::Run("Awake", b, [&] { b.Awake(); });
     }
     const bool want = b._enabled && go.activeInHierarchy() && !b._destroyed && !go.IsDestroyed();
