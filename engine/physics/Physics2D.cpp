@@ -36,26 +36,6 @@ QueryFilter MakeFilter(int layerMask) {
     return f;
 }
 
-class ClosestRay final : public b2RayCastCallback {
-public:
-    explicit ClosestRay(QueryFilter filter) : _filter(filter) {}
-    float ReportFixture(b2Fixture* fixture, const b2Vec2& at, const b2Vec2& facing, float along) override {
-        Collider2D* c = PhysicsCallbacks::ColliderOf(fixture);
-        if (!_filter.Accepts(c)) return -1.0f;
-        collider = c;
-        point = {at.x, at.y};
-        normal = {facing.x, facing.y};
-        fraction = along;
-        return along;  // clip: only nearer hits from here on
-    }
-    Collider2D* collider = nullptr;
-    Vector2 point, normal;
-    float fraction = 1.0f;
-
-private:
-    QueryFilter _filter;
-};
-
 class FirstContaining final : public b2QueryCallback {
 public:
     FirstContaining(QueryFilter filter, Vector2 point) : _filter(filter), _point(point.x, point.y) {}
@@ -107,6 +87,56 @@ private:
     b2AABB _box;
 };
 
+// A line's one walk of the broad phase: the first accepted shape that holds the start (Box2D's
+// casts do not see shapes they start in), else the nearest accepted hit. It visits the proxies
+// b2World::RayCast would, in the same order and with the same clipping, and a shape that holds the
+// start is never clipped away, so it finds what a point query at the start followed by that cast
+// finds, with no second walk and no shape test for proxies on other layers.
+class LineWalk final {
+public:
+    LineWalk(const b2BroadPhase& broadPhase, QueryFilter filter, b2Vec2 start)
+        : _broadPhase(broadPhase), _filter(filter), _start(start) {}
+
+    // Called by b2BroadPhase::RayCast for each proxy the (clipped) line meets.
+    float RayCastCallback(const b2RayCastInput& input, int32 proxyId) {
+        const auto* proxy = static_cast<const b2FixtureProxy*>(_broadPhase.GetUserData(proxyId));
+        b2Fixture* fixture = proxy->fixture;
+        Collider2D* c = PhysicsCallbacks::ColliderOf(fixture);
+        if (!_filter.Accepts(c)) return input.maxFraction;
+        if (fixture->TestPoint(_start)) {
+            inside = c;
+            return 0.0f;  // ends the walk
+        }
+        // A hit at the very start would end Box2D's own cast; here the walk goes on for a shape
+        // holding the start, but no later hit replaces it.
+        if (_touchedAtStart) return input.maxFraction;
+        b2RayCastOutput output;
+        if (!fixture->RayCast(&output, input, proxy->childIndex)) return input.maxFraction;
+        const float along = output.fraction;
+        const b2Vec2 at = (1.0f - along) * input.p1 + along * input.p2;
+        collider = c;
+        point = {at.x, at.y};
+        normal = {output.normal.x, output.normal.y};
+        fraction = along;
+        if (along == 0.0f) {
+            _touchedAtStart = true;
+            return input.maxFraction;
+        }
+        return along;  // clip: only nearer hits from here on
+    }
+
+    Collider2D* inside = nullptr;
+    Collider2D* collider = nullptr;
+    Vector2 point, normal;
+    float fraction = 1.0f;
+
+private:
+    const b2BroadPhase& _broadPhase;
+    QueryFilter _filter;
+    b2Vec2 _start;
+    bool _touchedAtStart = false;
+};
+
 Collider2D* ColliderAt(b2World& world, Vector2 point, const QueryFilter& filter) {
     FirstContaining query(filter, point);
     b2AABB box;
@@ -126,24 +156,33 @@ std::optional<RaycastHit2D> Physics2D::Linecast(Vector2 start, Vector2 end, int 
     const QueryFilter filter = MakeFilter(layerMask);
     const Vector2 d = end - start;
     const float length = d.Magnitude();
-    // Box2D's ray casts do not see shapes they start in; report those first, as a hit at the start.
-    if (Collider2D* inside = ColliderAt(*world->_world, start, filter)) {
+    // A shape the line starts in is a hit at the start, facing back along the line.
+    const auto insideHit = [&](Collider2D* inside) {
         RaycastHit2D hit;
         hit.collider = inside;
         hit.point = start;
         hit.normal = length > 0.0f ? d * (-1.0f / length) : Vector2{};
         return hit;
+    };
+    if (!(d.SqrMagnitude() > 0.0f)) {
+        if (Collider2D* inside = ColliderAt(*world->_world, start, filter)) return insideHit(inside);
+        return std::nullopt;
     }
-    if (!(d.SqrMagnitude() > 0.0f)) return std::nullopt;
-    ClosestRay ray(filter);
-    world->_world->RayCast(&ray, {start.x, start.y}, {end.x, end.y});
-    if (!ray.collider) return std::nullopt;
+    const b2BroadPhase& broadPhase = world->_world->GetContactManager().m_broadPhase;
+    LineWalk walk(broadPhase, filter, {start.x, start.y});
+    b2RayCastInput input;
+    input.p1 = {start.x, start.y};
+    input.p2 = {end.x, end.y};
+    input.maxFraction = 1.0f;
+    broadPhase.RayCast(&walk, input);
+    if (walk.inside) return insideHit(walk.inside);
+    if (!walk.collider) return std::nullopt;
     RaycastHit2D hit;
-    hit.collider = ray.collider;
-    hit.point = ray.point;
-    hit.normal = ray.normal;
-    hit.fraction = ray.fraction;
-    hit.distance = ray.fraction * length;
+    hit.collider = walk.collider;
+    hit.point = walk.point;
+    hit.normal = walk.normal;
+    hit.fraction = walk.fraction;
+    hit.distance = walk.fraction * length;
     return hit;
 }
 

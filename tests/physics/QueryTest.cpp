@@ -14,14 +14,15 @@ namespace {
 constexpr int Mask(int layer) { return 1 << layer; }
 
 // Near: a 1 m box at x = 3 (Thing). Far: a 1 m box at x = 6 (Ground). Edge: a floor segment at
-// y = -2 (Default).
+// y = -2 (Default). Straddle: a 1 m box across the floor at x = 8 (Thing).
 class PhysicsQueries : public test::PhysicsTest {
 protected:
     void SetUp() override {
         Load(R"({"objects": [
             {"name": "Near", "layer": "Thing", "position": [3, 0], "components": [{"type": "BoxCollider2D"}]},
             {"name": "Far", "layer": "Ground", "position": [6, 0], "components": [{"type": "BoxCollider2D"}]},
-            {"name": "Edge", "components": [{"type": "EdgeCollider2D", "points": [[-10, -2], [10, -2]]}]}
+            {"name": "Edge", "components": [{"type": "EdgeCollider2D", "points": [[-10, -2], [10, -2]]}]},
+            {"name": "Straddle", "layer": "Thing", "position": [8, -2], "components": [{"type": "BoxCollider2D"}]}
         ]})");
     }
     static std::string NameOf(const std::optional<engine::RaycastHit2D>& hit) {
@@ -74,7 +75,13 @@ INSTANTIATE_TEST_SUITE_P(Physics, LineCasts,
         LineCase{"TriggersIgnoredOtherwise", {0, 0}, {10, 0}, kAll, true, false, "Far", 0.55f, {5.5f, 0}, {-1, 0}},
         LineCase{"StartInsideAnIgnoredTrigger", {3, 0}, {10, 0}, kAll, true, false, "Far", 0.3571f, {5.5f, 0}, {-1, 0}},
         LineCase{"EdgeFromAbove", {0, 0}, {0, -5}, kAll, false, true, "Edge", 0.4f, {0, -2}, {0, 1}},
-        LineCase{"EdgeFromBelow", {0, -4}, {0, 0}, kAll, false, true, "Edge", 0.5f, {0, -2}, {0, -1}}),
+        LineCase{"EdgeFromBelow", {0, -4}, {0, 0}, kAll, false, true, "Edge", 0.5f, {0, -2}, {0, -1}},
+        // Touching the edge at the start is the nearest hit: nothing further along replaces it...
+        LineCase{"TouchingAnEdgeAtTheStart", {3, -2}, {3, 5}, kAll, false, true, "Edge", 0.0f, {3, -2}, {0, -1}},
+        // ...but a shape the line starts in comes first.
+        LineCase{"OnAnEdgeInsideABox", {8, -2}, {8, 5}, kAll, false, true, "Straddle", 0.0f, {8, -2}, {0, -1}},
+        LineCase{"OnAnEdgeInsideAMaskedOutBox", {8, -2}, {8, 5}, Mask(0), false, true, "Edge", 0.0f,
+                 {8, -2}, {0, -1}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(PhysicsQueries, RaycastGoesAsFarAsTheDistance) {
@@ -91,6 +98,35 @@ TEST_F(PhysicsQueries, RaycastGoesAsFarAsTheDistance) {
 TEST_F(PhysicsQueries, ZeroLengthLinecastOnlyReportsWhatItStartsIn) {
     EXPECT_EQ(NameOf(Physics2D::Linecast({3, 0}, {3, 0})), "Near");
     EXPECT_EQ(NameOf(Physics2D::Linecast({0, 0}, {0, 0})), "none");
+}
+
+// Floors with boxes across them, in both orders of making: whichever of the two the walk meets
+// first, a line starting on the floor and inside a box hits the box.
+TEST(PhysicsLines, StartingOnAFloorInsideABoxHitsTheBox) {
+    for (const bool floorFirst : {true, false}) {
+        engine::Json objects = engine::Json::array();
+        const engine::Json floor = {{"name", "Floor"},
+                                    {"components", {{{"type", "EdgeCollider2D"}, {"points", {{-20, -2}, {20, -2}}}}}}};
+        if (floorFirst) objects.push_back(floor);
+        for (int i = 0; i < 6; ++i)
+            objects.push_back({{"name", "Box" + std::to_string(i)},
+                               {"position", {-15 + 6 * i, -2}},
+                               {"components", {{{"type", "BoxCollider2D"}}}}});
+        if (!floorFirst) objects.push_back(floor);
+        test::TestRuntime rt(test::PhysicsProject());
+        engine::PhysicsWorld world;
+        rt->AddSystem(&world);
+        ASSERT_TRUE(rt->LoadSceneFromJson({{"objects", objects}}, "Test"));
+        for (int i = 0; i < 6; ++i) {
+            const float x = -15.0f + 6.0f * static_cast<float>(i);
+            for (const float toY : {5.0f, -9.0f}) {
+                const auto hit = Physics2D::Linecast({x, -2}, {x, toY});
+                ASSERT_TRUE(hit);
+                EXPECT_EQ(hit->collider->gameObject().name(), "Box" + std::to_string(i))
+                    << (floorFirst ? "floor first, " : "boxes first, ") << "towards " << toY;
+            }
+        }
+    }
 }
 
 struct OverlapCase {
