@@ -137,6 +137,42 @@ private:
     bool _touchedAtStart = false;
 };
 
+class FirstTouchingBox final : public b2QueryCallback {
+public:
+    FirstTouchingBox(QueryFilter filter, Vector2 a, Vector2 b) : _filter(filter) {
+        _box.lowerBound = {std::min(a.x, b.x), std::min(a.y, b.y)};
+        _box.upperBound = {std::max(a.x, b.x), std::max(a.y, b.y)};
+        const b2Vec2 half = 0.5f * (_box.upperBound - _box.lowerBound);
+        _shape.SetAsBox(half.x, half.y, _box.GetCenter(), 0.0f);
+        _shape.m_radius = 0.0f;  // the rectangle itself, without Box2D's polygon skin
+        _xf.SetIdentity();
+    }
+    const b2AABB& box() const { return _box; }
+    bool ReportFixture(b2Fixture* fixture) override {
+        Collider2D* c = PhysicsCallbacks::ColliderOf(fixture);
+        if (!_filter.Accepts(c)) return true;
+        const b2Shape* shape = fixture->GetShape();
+        const b2Transform& xf = fixture->GetBody()->GetTransform();
+        for (int32 i = 0; i < shape->GetChildCount(); ++i) {
+            b2AABB childBox;
+            shape->ComputeAABB(&childBox, xf, i);
+            if (!b2TestOverlap(childBox, _box)) continue;
+            if (b2TestOverlap(&_shape, 0, shape, i, _xf, xf)) {
+                found = c;
+                return false;
+            }
+        }
+        return true;
+    }
+    Collider2D* found = nullptr;
+
+private:
+    QueryFilter _filter;
+    b2AABB _box;
+    b2PolygonShape _shape;
+    b2Transform _xf;
+};
+
 Collider2D* ColliderAt(b2World& world, Vector2 point, const QueryFilter& filter) {
     FirstContaining query(filter, point);
     b2AABB box;
@@ -198,6 +234,15 @@ Collider2D* Physics2D::OverlapCircle(Vector2 point, float radius, int layerMask)
     if (!world || !Finite(point) || !std::isfinite(radius)) return nullptr;
     if (radius <= 0.0f) return OverlapPoint(point, layerMask);
     FirstTouchingCircle query(MakeFilter(layerMask), point, radius);
+    world->_world->QueryAABB(&query, query.box());
+    return query.found;
+}
+
+Collider2D* Physics2D::OverlapArea(Vector2 pointA, Vector2 pointB, int layerMask) {
+    PhysicsWorld* world = PhysicsWorld::Current();
+    if (!world || !Finite(pointA) || !Finite(pointB)) return nullptr;
+    if (pointA.x == pointB.x && pointA.y == pointB.y) return OverlapPoint(pointA, layerMask);
+    FirstTouchingBox query(MakeFilter(layerMask), pointA, pointB);
     world->_world->QueryAABB(&query, query.box());
     return query.found;
 }

@@ -24,6 +24,8 @@ public:
                                                int layerMask = kAllLayers);
     // A collider that touches the circle, or null.
     static Collider2D* OverlapCircle(Vector2 point, float radius, int layerMask = kAllLayers);
+    // A collider that touches the axis-aligned rectangle with these two corners, or null.
+    static Collider2D* OverlapArea(Vector2 pointA, Vector2 pointB, int layerMask = kAllLayers);
     // A collider that contains the point, or null.
     static Collider2D* OverlapPoint(Vector2 point, int layerMask = kAllLayers);
 

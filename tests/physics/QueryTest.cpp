@@ -14,7 +14,8 @@ namespace {
 constexpr int Mask(int layer) { return 1 << layer; }
 
 // Near: a 1 m box at x = 3 (Thing). Far: a 1 m box at x = 6 (Ground). Edge: a floor segment at
-// y = -2 (Default). Straddle: a 1 m box across the floor at x = 8 (Thing).
+// y = -2 (Default). Straddle: a 1 m box across the floor at x = 8 (Thing). Ball: a circle of
+// radius 0.5 at (-5, 4) (Thing).
 class PhysicsQueries : public test::PhysicsTest {
 protected:
     void SetUp() override {
@@ -22,7 +23,8 @@ protected:
             {"name": "Near", "layer": "Thing", "position": [3, 0], "components": [{"type": "BoxCollider2D"}]},
             {"name": "Far", "layer": "Ground", "position": [6, 0], "components": [{"type": "BoxCollider2D"}]},
             {"name": "Edge", "components": [{"type": "EdgeCollider2D", "points": [[-10, -2], [10, -2]]}]},
-            {"name": "Straddle", "layer": "Thing", "position": [8, -2], "components": [{"type": "BoxCollider2D"}]}
+            {"name": "Straddle", "layer": "Thing", "position": [8, -2], "components": [{"type": "BoxCollider2D"}]},
+            {"name": "Ball", "layer": "Thing", "position": [-5, 4], "components": [{"type": "CircleCollider2D"}]}
         ]})");
     }
     static std::string NameOf(const std::optional<engine::RaycastHit2D>& hit) {
@@ -154,6 +156,42 @@ INSTANTIATE_TEST_SUITE_P(Physics, CircleOverlaps,
                       OverlapCase{"CentreInside", {6, 0.1f}, 0.1f, kAll, "Far"},
                       OverlapCase{"TouchesAnEdge", {4, -1.7f}, 0.4f, kAll, "Edge"},
                       OverlapCase{"NearAnEdge", {4, -1.5f}, 0.4f, kAll, "none"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+struct AreaCase {
+    const char* name;
+    Vector2 a, b;
+    int mask;
+    const char* expected;
+    friend void PrintTo(const AreaCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class AreaOverlaps : public PhysicsQueries, public ::testing::WithParamInterface<AreaCase> {};
+
+TEST_P(AreaOverlaps, FindOneColliderOrNone) {
+    const AreaCase& c = GetParam();
+    engine::Collider2D* found = Physics2D::OverlapArea(c.a, c.b, c.mask);
+    EXPECT_EQ(found ? found->gameObject().name() : std::string("none"), c.expected);
+}
+
+// Near spans x 2.5..3.5, y -0.5..0.5; the edge lies at y = -2.
+INSTANTIATE_TEST_SUITE_P(Physics, AreaOverlaps,
+    ::testing::Values(AreaCase{"Overlaps", {1, -1}, {2.6f, 1}, kAll, "Near"},
+                      AreaCase{"JustShort", {1, -1}, {2.45f, 1}, kAll, "none"},
+                      AreaCase{"JustAbove", {2, 0.55f}, {4, 1}, kAll, "none"},
+                      AreaCase{"CornersInAnyOrder", {2.6f, 1}, {1, -1}, kAll, "Near"},
+                      AreaCase{"OtherCornerPair", {1, 1}, {2.6f, -1}, kAll, "Near"},
+                      AreaCase{"WrongLayer", {1, -1}, {2.6f, 1}, Mask(test::kGround), "none"},
+                      AreaCase{"RightLayer", {1, -1}, {2.6f, 1}, Mask(test::kThing), "Near"},
+                      AreaCase{"InsideAShape", {5.9f, -0.1f}, {6.1f, 0.1f}, kAll, "Far"},
+                      AreaCase{"AroundAShape", {5, -1}, {7, 1}, kAll, "Far"},
+                      AreaCase{"ALineAcrossAShape", {0, 0}, {10, 0}, Mask(test::kGround), "Far"},
+                      AreaCase{"APointInAShape", {3, 0}, {3, 0}, kAll, "Near"},
+                      AreaCase{"AcrossAnEdge", {-1, -2.5f}, {1, -1.5f}, kAll, "Edge"},
+                      AreaCase{"AboveAnEdge", {-1, -1.9f}, {1, -1}, kAll, "none"},
+                      // In the circle's bounding box, but not on the circle.
+                      AreaCase{"NearARoundCorner", {-6, 4.4f}, {-5.4f, 5}, kAll, "none"},
+                      AreaCase{"OnARoundCorner", {-6, 4.3f}, {-5.3f, 5}, kAll, "Ball"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(PhysicsQueries, SeeAnObjectsNewLayerAtOnce) {
