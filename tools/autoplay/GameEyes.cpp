@@ -215,16 +215,13 @@ void GameEyes::LookAtTerrain(BotView& view) const {
     if (size.x <= 0.0f || size.y <= 0.0f) size = kDefaultBodySize;
     const Vector2 p = view.position;
     const int floor = MaskOf("Floor");
-    const int enemy = MaskOf("Enemy");
     // Just outside the body, so that the casts never start inside it.
     const Vector2 foot{p.x, p.y - size.y * 0.5f - 0.02f};
     view.groundBelow = CastDistance(foot, foot + Vector2{0.0f, -kLookDown}, floor);
     // At the feet, where a step up is met first.
     const Vector2 front{p.x + size.x * 0.5f + 0.02f, p.y - size.y * 0.4f};
     view.terrainAhead = CastDistance(front, front + Vector2{kLookAhead, 0.0f}, floor);
-    const Vector2 chest{p.x + size.x * 0.5f + 0.02f, p.y};
-    view.enemyAhead = CastDistance(chest, chest + Vector2{kLookAhead, 0.0f}, enemy);
-    LookAtEnemies(view);
+    LookAtEnemies(view);  // and what is ahead of the chest
 }
 
 void GameEyes::LookAtEnemies(BotView& view) const {
@@ -235,10 +232,14 @@ void GameEyes::LookAtEnemies(BotView& view) const {
     if (enemy == 0) return;
     const Vector2 front{view.position.x + size.x * 0.5f + 0.02f, view.position.y};
     // A fan of lines across the body's height: what a bullet from the chest would meet, and any
-    // shot on its way in.
-    for (const float dy : {-0.6f, -0.3f, 0.0f, 0.3f, 0.6f}) {
+    // shot on its way in. Nothing on the enemies' layer in the fan's box: no line meets anything.
+    constexpr float kFan[] = {-0.6f, -0.3f, 0.0f, 0.3f, 0.6f};
+    if (!engine::Physics2D::OverlapArea(front + Vector2{0.0f, kFan[0]}, front + Vector2{kLookAhead, kFan[4]}, enemy))
+        return;
+    for (const float dy : kFan) {
         const Vector2 from = front + Vector2{0.0f, dy};
         const auto hit = engine::Physics2D::Linecast(from, from + Vector2{kLookAhead, 0.0f}, enemy);
+        if (dy == 0.0f && hit) view.enemyAhead = hit->distance;
         if (!hit || !hit->collider) continue;
         const engine::GameObject& seen = game::BodyObjectOf(*hit->collider);
         const float distance = hit->distance;

@@ -48,10 +48,16 @@ void GameEyes::LookAtTraps(BotView& view) const {
     // Traps stand on the default layer; kill zones lie on the floor's.
     const int mask = LayerBit("Default") | LayerBit("Floor");
     const Vector2 p = view.position;
-    for (const float k : {-0.45f, 0.0f, 0.45f}) {
-        const Vector2 from{p.x + size.x * 0.5f + 0.02f, p.y + size.y * k};
-        const float d = TrapOnLine(from, from + Vector2{kLookAhead, 0.0f}, mask);
-        if (d < view.trapAhead) view.trapAhead = d;
+    // Three lines ahead across the body; nothing at all in their box, and none meets anything.
+    constexpr float kAcross[] = {-0.45f, 0.0f, 0.45f};
+    const float aheadX = p.x + size.x * 0.5f + 0.02f;
+    const Vector2 low{aheadX, p.y + size.y * kAcross[0]}, high{aheadX + kLookAhead, p.y + size.y * kAcross[2]};
+    if (mask != 0 && engine::Physics2D::OverlapArea(low, high, mask)) {
+        for (const float k : kAcross) {
+            const Vector2 from{aheadX, p.y + size.y * k};
+            const float d = TrapOnLine(from, from + Vector2{kLookAhead, 0.0f}, mask);
+            if (d < view.trapAhead) view.trapAhead = d;
+        }
     }
     const Vector2 head{p.x, p.y + size.y * 0.5f + 0.02f};
     view.trapAbove = TrapOnLine(head, head + Vector2{0.0f, kLookUp}, mask);
