@@ -96,7 +96,7 @@ TEST(EndlessRun, ThreeMinutesOfBotPlayScoreByDistanceLoseAndRestoreLives) {
     enemies.Start(host.runtime());
     ASSERT_GE(enemies.seen.size(), 15u) << "the enemy segments are in the pool";
     constexpr int kFrames = 3 * 60 * 60;
-    int livesBefore = -1, livesLost = 0, restores = 0;
+    int livesBefore = -1, livesLost = 0, livesGained = 0, restores = 0;
     bool wasResult = false;
     double startX = 0;
     for (int frame = 0; frame < kFrames; ++frame) {
@@ -106,6 +106,7 @@ TEST(EndlessRun, ThreeMinutesOfBotPlayScoreByDistanceLoseAndRestoreLives) {
         if (frame == 0) startX = game::MainCamera::Instance->transform().position().x;
         enemies.Frame();
         if (livesBefore >= 0 && level->GetLife() < livesBefore) ++livesLost;
+        if (livesBefore >= 0 && level->GetLife() > livesBefore) livesGained += level->GetLife() - livesBefore;
         livesBefore = level->GetLife();
         const bool isResult = GameManager::gameStatus == GameStatus::Result;
         if (wasResult && GameManager::gameStatus == GameStatus::Playing) ++restores;
@@ -123,7 +124,7 @@ TEST(EndlessRun, ThreeMinutesOfBotPlayScoreByDistanceLoseAndRestoreLives) {
     auto* level = GameLevelManager::Instance;
     EXPECT_GE(livesLost, 1);
     EXPECT_EQ(restores, livesLost) << "every lost life with lives left comes back";
-    EXPECT_EQ(level->GetLife(), 3 - livesLost);
+    EXPECT_EQ(level->GetLife(), 3 - livesLost + livesGained) << "picked up or bought: " << livesGained;
     EXPECT_EQ(GameManager::gameStatus, GameStatus::Playing);
     EXPECT_GT(level->GetPoint(), 300);  // 2.5 units a second for three minutes, less the time in the wait
     EXPECT_GT(bot.presses(), 50);
