@@ -133,4 +133,33 @@ TEST(EndlessRun, ThreeMinutesOfBotPlayScoreByDistanceLoseAndRestoreLives) {
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << (log.Lines().empty() ? "" : log.Lines().front().message);
 }
 
+// Play without skill loses: always holding, or a fixed rhythm of 1.0 s held and 0.5 s let go,
+// the run ends within two minutes. The spikes along the top of the view see to that.
+TEST(EndlessRun, PlayWithoutSkillEndsTheRunWithinTwoMinutes) {
+    for (const auto style : {tools::BotTuning::Style::Hold, tools::BotTuning::Style::Rhythm}) {
+        SCOPED_TRACE(style == tools::BotTuning::Style::Hold ? "hold" : "rhythm");
+        GameManager::gameStatus = GameStatus::MenuGame;
+        GameManager::stypeGamePlay = game::StypeGamePlay::EndLess;
+        tools::HostOptions options;
+        options.headless = true;
+        options.inMemoryPrefs = true;
+        options.assets = SKYLINE_TEST_ASSETS;
+        options.scene = "Game Endless";
+        options.seed = 1;
+        tools::GameHost host(options);
+        ASSERT_TRUE(host.Start());
+        tools::BotTuning tuning;
+        tuning.style = style;
+        tools::AutoplayBot player(host.input(), host.ui(), tuning);
+        host.SetBeforeFrame([&](tools::GameHost&) { player.Step(); });
+        int frame = 0;
+        for (; frame < 2 * 60 * 60; ++frame) {
+            ASSERT_TRUE(host.Frame());
+            if (GameManager::gameStatus == GameStatus::Result && GameLevelManager::Instance->GetLife() <= 0) break;
+        }
+        EXPECT_LT(frame, 2 * 60 * 60) << "still playing after two minutes, with "
+                                      << GameLevelManager::Instance->GetLife() << " lives";
+    }
+}
+
 }  // namespace
