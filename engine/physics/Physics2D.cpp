@@ -100,10 +100,14 @@ public:
     // Called by b2BroadPhase::RayCast for each proxy the (clipped) line meets.
     float RayCastCallback(const b2RayCastInput& input, int32 proxyId) {
         const auto* proxy = static_cast<const b2FixtureProxy*>(_broadPhase.GetUserData(proxyId));
-        b2Fixture* fixture = proxy->fixture;
-        Collider2D* c = PhysicsCallbacks::ColliderOf(fixture);
+        Collider2D* c = PhysicsCallbacks::ColliderOf(proxy->fixture);
         if (!_filter.Accepts(c)) return input.maxFraction;
-        if (fixture->TestPoint(_start)) {
+        return Meet(input, *proxy->fixture, proxy->childIndex, c);
+    }
+
+    // A proxy of an accepted collider; returns what b2BroadPhase::RayCast wants back.
+    float Meet(const b2RayCastInput& input, b2Fixture& fixture, int32 childIndex, Collider2D* c) {
+        if (fixture.TestPoint(_start)) {
             inside = c;
             return 0.0f;  // ends the walk
         }
@@ -111,7 +115,7 @@ public:
         // holding the start, but no later hit replaces it.
         if (_touchedAtStart) return input.maxFraction;
         b2RayCastOutput output;
-        if (!fixture->RayCast(&output, input, proxy->childIndex)) return input.maxFraction;
+        if (!fixture.RayCast(&output, input, childIndex)) return input.maxFraction;
         const float along = output.fraction;
         const b2Vec2 at = (1.0f - along) * input.p1 + along * input.p2;
         collider = c;
@@ -125,6 +129,25 @@ public:
         return along;  // clip: only nearer hits from here on
     }
 
+    // What the line from start by d found. A shape it starts in is a hit at the start, facing
+    // back along the line.
+    std::optional<RaycastHit2D> Result(Vector2 start, Vector2 d, float length) const {
+        RaycastHit2D hit;
+        if (inside) {
+            hit.collider = inside;
+            hit.point = start;
+            hit.normal = length > 0.0f ? d * (-1.0f / length) : Vector2{};
+            return hit;
+        }
+        if (!collider) return std::nullopt;
+        hit.collider = collider;
+        hit.point = point;
+        hit.normal = normal;
+        hit.fraction = fraction;
+        hit.distance = fraction * length;
+        return hit;
+    }
+
     Collider2D* inside = nullptr;
     Collider2D* collider = nullptr;
     Vector2 point, normal;
@@ -136,6 +159,74 @@ private:
     b2Vec2 _start;
     bool _touchedAtStart = false;
 };
+
+// The proxies of accepted colliders whose broad-phase boxes meet a box, in the order any walk of
+// the tree meets them.
+class ProxyList final {
+public:
+    struct Entry {
+        b2Fixture* fixture;
+        int32 childIndex;
+        Collider2D* collider;
+        b2AABB box;
+    };
+
+    // Fills `into` (cleared first) through b2BroadPhase::Query.
+    ProxyList(const b2BroadPhase& broadPhase, QueryFilter filter, std::vector<Entry>& into)
+        : _broadPhase(broadPhase), _filter(filter), _entries(into) {
+        _entries.clear();
+    }
+    bool QueryCallback(int32 proxyId) {
+        const auto* proxy = static_cast<const b2FixtureProxy*>(_broadPhase.GetUserData(proxyId));
+        Collider2D* c = PhysicsCallbacks::ColliderOf(proxy->fixture);
+        if (_filter.Accepts(c)) _entries.push_back({proxy->fixture, proxy->childIndex, c, _broadPhase.GetFatAABB(proxyId)});
+        return true;
+    }
+    const std::vector<Entry>& entries() const { return _entries; }
+
+private:
+    const b2BroadPhase& _broadPhase;
+    QueryFilter _filter;
+    std::vector<Entry>& _entries;
+};
+
+// b2DynamicTree::RayCast over a list of proxies instead of the tree, with its very tests. A proxy
+// the tree walk meets passes them, so with every proxy near the line listed, this meets the same
+// ones in the same order; one whose box the tree would have cut off higher up can pass here only
+// by rounding at the edge of its box, where its shape (well inside the box) is not met either.
+void WalkAlong(const std::vector<ProxyList::Entry>& proxies, const b2RayCastInput& input, LineWalk& walk) {
+    const b2Vec2 p1 = input.p1;
+    const b2Vec2 p2 = input.p2;
+    b2Vec2 r = p2 - p1;
+    r.Normalize();
+    const b2Vec2 v = b2Cross(1.0f, r);
+    const b2Vec2 absV = b2Abs(v);
+    float maxFraction = input.maxFraction;
+    b2AABB segment;
+    {
+        const b2Vec2 t = p1 + maxFraction * (p2 - p1);
+        segment.lowerBound = b2Min(p1, t);
+        segment.upperBound = b2Max(p1, t);
+    }
+    for (const ProxyList::Entry& e : proxies) {
+        if (!b2TestOverlap(e.box, segment)) continue;
+        const b2Vec2 c = e.box.GetCenter();
+        const b2Vec2 h = e.box.GetExtents();
+        if (b2Abs(b2Dot(v, p1 - c)) - b2Dot(absV, h) > 0.0f) continue;
+        b2RayCastInput sub;
+        sub.p1 = input.p1;
+        sub.p2 = input.p2;
+        sub.maxFraction = maxFraction;
+        const float value = walk.Meet(sub, *e.fixture, e.childIndex, e.collider);
+        if (value == 0.0f) return;
+        if (value > 0.0f) {
+            maxFraction = value;
+            const b2Vec2 t = p1 + maxFraction * (p2 - p1);
+            segment.lowerBound = b2Min(p1, t);
+            segment.upperBound = b2Max(p1, t);
+        }
+    }
+}
 
 class FirstTouchingBox final : public b2QueryCallback {
 public:
@@ -192,34 +283,67 @@ std::optional<RaycastHit2D> Physics2D::Linecast(Vector2 start, Vector2 end, int 
     const QueryFilter filter = MakeFilter(layerMask);
     const Vector2 d = end - start;
     const float length = d.Magnitude();
-    // A shape the line starts in is a hit at the start, facing back along the line.
-    const auto insideHit = [&](Collider2D* inside) {
-        RaycastHit2D hit;
-        hit.collider = inside;
-        hit.point = start;
-        hit.normal = length > 0.0f ? d * (-1.0f / length) : Vector2{};
-        return hit;
-    };
-    if (!(d.SqrMagnitude() > 0.0f)) {
-        if (Collider2D* inside = ColliderAt(*world->_world, start, filter)) return insideHit(inside);
-        return std::nullopt;
-    }
     const b2BroadPhase& broadPhase = world->_world->GetContactManager().m_broadPhase;
     LineWalk walk(broadPhase, filter, {start.x, start.y});
+    if (!(d.SqrMagnitude() > 0.0f)) {
+        walk.inside = ColliderAt(*world->_world, start, filter);
+        return walk.Result(start, d, length);
+    }
     b2RayCastInput input;
     input.p1 = {start.x, start.y};
     input.p2 = {end.x, end.y};
     input.maxFraction = 1.0f;
     broadPhase.RayCast(&walk, input);
-    if (walk.inside) return insideHit(walk.inside);
-    if (!walk.collider) return std::nullopt;
-    RaycastHit2D hit;
-    hit.collider = walk.collider;
-    hit.point = walk.point;
-    hit.normal = walk.normal;
-    hit.fraction = walk.fraction;
-    hit.distance = walk.fraction * length;
-    return hit;
+    return walk.Result(start, d, length);
+}
+
+void Physics2D::Linecasts(std::span<const Line> lines, std::span<std::optional<RaycastHit2D>> hits, int layerMask) {
+    for (auto& hit : hits) hit.reset();
+    PhysicsWorld* world = PhysicsWorld::Current();
+    if (!world) return;
+    const size_t count = std::min(lines.size(), hits.size());
+    // One box around every line as the tree walk sees it (its end point as Box2D works it out),
+    // with a margin: the proxies listed for it include every one a line's own walk would meet.
+    bool any = false;
+    b2AABB box;
+    for (size_t i = 0; i < count; ++i) {
+        const Line& line = lines[i];
+        if (!Finite(line.start) || !Finite(line.end)) continue;
+        const b2Vec2 p1{line.start.x, line.start.y}, p2{line.end.x, line.end.y};
+        const b2Vec2 t = p1 + 1.0f * (p2 - p1);
+        b2AABB around;
+        around.lowerBound = b2Min(b2Min(p1, p2), t);
+        around.upperBound = b2Max(b2Max(p1, p2), t);
+        if (any) box.Combine(around);
+        else box = around;
+        any = true;
+    }
+    if (!any) return;
+    constexpr float kMargin = 0.01f;
+    box.lowerBound -= b2Vec2(kMargin, kMargin);
+    box.upperBound += b2Vec2(kMargin, kMargin);
+    const QueryFilter filter = MakeFilter(layerMask);
+    const b2BroadPhase& broadPhase = world->_world->GetContactManager().m_broadPhase;
+    static std::vector<ProxyList::Entry> scratch;  // the main thread's, kept for its storage
+    ProxyList near(broadPhase, filter, scratch);
+    broadPhase.Query(&near, box);
+    for (size_t i = 0; i < count; ++i) {
+        const Line& line = lines[i];
+        if (!Finite(line.start) || !Finite(line.end)) continue;
+        const Vector2 d = line.end - line.start;
+        const float length = d.Magnitude();
+        LineWalk walk(broadPhase, filter, {line.start.x, line.start.y});
+        if (!(d.SqrMagnitude() > 0.0f)) {
+            walk.inside = ColliderAt(*world->_world, line.start, filter);
+        } else {
+            b2RayCastInput input;
+            input.p1 = {line.start.x, line.start.y};
+            input.p2 = {line.end.x, line.end.y};
+            input.maxFraction = 1.0f;
+            WalkAlong(near.entries(), input, walk);
+        }
+        hits[i] = walk.Result(line.start, d, length);
+    }
 }
 
 std::optional<RaycastHit2D> Physics2D::Raycast(Vector2 origin, Vector2 direction, float distance, int layerMask) {

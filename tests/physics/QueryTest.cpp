@@ -1,4 +1,7 @@
+#include <cmath>
+#include <cstdint>
 #include <optional>
+#include <vector>
 #include <ostream>
 #include <string>
 
@@ -126,6 +129,49 @@ TEST(PhysicsLines, StartingOnAFloorInsideABoxHitsTheBox) {
                 ASSERT_TRUE(hit);
                 EXPECT_EQ(hit->collider->gameObject().name(), "Box" + std::to_string(i))
                     << (floorFirst ? "floor first, " : "boxes first, ") << "towards " << toY;
+            }
+        }
+    }
+}
+
+// Lines cast together find exactly what each finds cast alone: across, into and out of every
+// shape of the scene, along and off the axes, from inside, touching the edge, of no length, and
+// through one layer.
+TEST_F(PhysicsQueries, LinesCastTogetherFindWhatEachFindsAlone) {
+    std::vector<Physics2D::Line> lines;
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    for (int i = 0; i < 300; ++i) {
+        const Vector2 from{next(-8, 10), next(-4, 6)};
+        switch (i % 4) {
+            case 0: lines.push_back({from, from + Vector2{next(-12, 12), 0}}); break;
+            case 1: lines.push_back({from, from + Vector2{0, next(-12, 12)}}); break;
+            case 2: lines.push_back({from, {next(-8, 10), next(-4, 6)}}); break;
+            default: lines.push_back({{std::round(from.x), -2}, {std::round(from.x), next(-6, 6)}}); break;
+        }
+    }
+    lines.push_back({{3, 0}, {3, 0}});     // no length, inside Near
+    lines.push_back({{8, -2}, {8, 5}});    // on the edge, inside Straddle
+    lines.push_back({{3, -2}, {3, 5}});    // touching the edge
+    for (const int mask : {kAll, Mask(test::kThing), Mask(0)}) {
+        for (size_t begin = 0; begin < lines.size(); begin += 12) {
+            const size_t n = std::min<size_t>(12, lines.size() - begin);
+            std::vector<std::optional<engine::RaycastHit2D>> together(n);
+            Physics2D::Linecasts({lines.data() + begin, n}, together, mask);
+            for (size_t i = 0; i < n; ++i) {
+                const Physics2D::Line& line = lines[begin + i];
+                const auto alone = Physics2D::Linecast(line.start, line.end, mask);
+                SCOPED_TRACE(::testing::Message() << "line " << begin + i << " mask " << mask);
+                ASSERT_EQ(NameOf(together[i]), NameOf(alone));
+                if (!alone) continue;
+                EXPECT_EQ(together[i]->fraction, alone->fraction);
+                EXPECT_EQ(together[i]->point.x, alone->point.x);
+                EXPECT_EQ(together[i]->point.y, alone->point.y);
+                EXPECT_EQ(together[i]->normal.x, alone->normal.x);
+                EXPECT_EQ(together[i]->normal.y, alone->normal.y);
             }
         }
     }
