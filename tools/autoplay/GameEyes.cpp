@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -48,10 +50,28 @@ bool IsInside(const GameObject* object, const GameObject& ancestor) {
     return false;
 }
 
+// Whether the component is a T: dynamic_cast's answer, asked once per class of component (the
+// eyes look at the same few UI classes every frame, and a cast that fails compares type names).
+template <class T>
+bool IsKind(const engine::Component& c) {
+    static std::vector<std::pair<const std::type_info*, bool>> known;
+    const std::type_info* type = &typeid(c);
+    for (const auto& [seen, is] : known)
+        if (seen == type) return is;
+    const bool is = dynamic_cast<const T*>(&c) != nullptr;
+    known.emplace_back(type, is);
+    return is;
+}
+
+template <class T>
+T* As(engine::Component* c) {
+    return IsKind<T>(*c) ? static_cast<T*>(c) : nullptr;
+}
+
 template <class Handler>
 bool HasLiveHandler(const GameObject& go) {
     for (const auto& c : go.components())
-        if (auto* b = dynamic_cast<engine::Behaviour*>(c.get()); b && b->isActiveAndEnabled() && dynamic_cast<Handler*>(b))
+        if (auto* b = As<engine::Behaviour>(c.get()); b && b->isActiveAndEnabled() && IsKind<Handler>(*b))
             return true;
     return false;
 }
@@ -68,7 +88,7 @@ const GameObject* HandlerOf(const GameObject* hit) {
 
 bool IsRaycastTarget(const GameObject& go) {
     for (const auto& c : go.components())
-        if (auto* image = dynamic_cast<engine::Image*>(c.get()); image && image->raycastTarget && image->isActiveAndEnabled())
+        if (auto* image = As<engine::Image>(c.get()); image && image->raycastTarget && image->isActiveAndEnabled())
             return true;
     return false;
 }
