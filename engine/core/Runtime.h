@@ -171,7 +171,13 @@ private:
     std::vector<Ref<GameObject>> _destroyQueue;
     std::vector<Ref<Component>> _componentDestroyQueue;
 
-    std::vector<Behaviour*> _live;  // a disabled one leaves a hole until the sweep
+    // A live behaviour with its FrameHook bits beside it, so that a frame walk reads the list
+    // alone for the many that leave its hook empty.
+    struct LiveEntry {
+        Behaviour* behaviour = nullptr;  // null: a disabled one left a hole until the sweep
+        std::uint8_t frameHooks = 0;
+    };
+    std::vector<LiveEntry> _live;
     size_t _liveHoles = 0;
     int _liveWalking = 0;
     std::uint32_t _liveEpoch = 0;  // counts sweeps: a kept place is good until the next

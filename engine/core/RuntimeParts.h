@@ -65,9 +65,10 @@ template <class Fn>
 void Runtime::ForEachLive(bool startedOnly, Fn&& fn, std::uint8_t frameHook) {
     ListWalk::Run(
         _live, _liveWalking,
-        [&](Behaviour* b) {
-            // a disabled one left a hole
-            if (b && (!startedOnly || b->_started) && (frameHook == 0 || (b->_frameHooks & frameHook))) fn(*b);
+        [&](const LiveEntry& entry) {
+            if (frameHook != 0 && !(entry.frameHooks & frameHook)) return;
+            Behaviour* b = entry.behaviour;
+            if (b && (!startedOnly || b->_started)) fn(*b);  // a disabled one left a hole
         },
         [this] { CompactLive(); });
 }
