@@ -107,12 +107,6 @@ const engine::UiNode* NodeOf(const std::vector<engine::UiNode>& nodes, const Gam
     return nullptr;
 }
 
-float CastDistance(Vector2 from, Vector2 to, int mask) {
-    if (mask == 0) return BotView::kNothing;
-    const auto hit = engine::Physics2D::Linecast(from, to, mask);
-    return hit ? hit->distance : BotView::kNothing;
-}
-
 int MaskOf(const char* layer) {
     if (!engine::Runtime::HasCurrent()) return 0;
     const int index = engine::Runtime::Current().project().NameToLayer(layer);
@@ -235,12 +229,15 @@ void GameEyes::LookAtTerrain(BotView& view) const {
     if (size.x <= 0.0f || size.y <= 0.0f) size = kDefaultBodySize;
     const Vector2 p = view.position;
     const int floor = MaskOf("Floor");
-    // Just outside the body, so that the casts never start inside it.
+    // Just outside the body, so that the casts never start inside it; ahead at the feet, where a
+    // step up is met first. Cast together.
     const Vector2 foot{p.x, p.y - size.y * 0.5f - 0.02f};
-    view.groundBelow = CastDistance(foot, foot + Vector2{0.0f, -kLookDown}, floor);
-    // At the feet, where a step up is met first.
     const Vector2 front{p.x + size.x * 0.5f + 0.02f, p.y - size.y * 0.4f};
-    view.terrainAhead = CastDistance(front, front + Vector2{kLookAhead, 0.0f}, floor);
+    const engine::Physics2D::Line lines[] = {{foot, foot + Vector2{0.0f, -kLookDown}}, {front, front + Vector2{kLookAhead, 0.0f}}};
+    std::optional<engine::RaycastHit2D> hits[std::size(lines)];
+    if (floor != 0) engine::Physics2D::Linecasts(lines, hits, floor);
+    view.groundBelow = hits[0] ? hits[0]->distance : BotView::kNothing;
+    view.terrainAhead = hits[1] ? hits[1]->distance : BotView::kNothing;
     LookAtEnemies(view);  // and what is ahead of the chest
 }
 
