@@ -256,6 +256,9 @@ void Renderer2D::RankRenderers() {
         r->_rank = (static_cast<std::uint64_t>(place) << kComponentBits) | component;
         r->_rankVersion = version;
     }
+    // Kept in that order, the frame's sort mostly finds its input sorted already.
+    std::sort(list.members.begin(), list.members.end(), [](const Renderer* x, const Renderer* y) { return x->_rank < y->_rank; });
+    for (size_t i = 0; i < list.members.size(); ++i) list.members[i]->_drawIndex = static_cast<std::int32_t>(i);
     list.unranked = false;
     list.rankedAt = version;
 }
