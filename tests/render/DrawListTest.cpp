@@ -203,8 +203,8 @@ TEST_P(DrawListTest, ListedRenderersDrawInTheOrderOfTheTreeWalk) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, DrawListTest, ::testing::Range(0, static_cast<int>(Cases().size())),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             std::string name = Cases()[static_cast<size_t>(info.param)].name;
+                         [](const ::testing::TestParamInfo<int>& tested) {
+                             std::string name = Cases()[static_cast<size_t>(tested.param)].name;
                              for (char& ch : name)
                                  if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                              return name;

@@ -202,8 +202,8 @@ TEST_P(LayoutOnChangeTest, AChangeIsLaidOutOnTheNextFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, LayoutOnChangeTest, ::testing::Range(0, static_cast<int>(UiChanges().size())),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             std::string name = UiChanges()[static_cast<size_t>(info.param)].name;
+                         [](const ::testing::TestParamInfo<int>& tested) {
+                             std::string name = UiChanges()[static_cast<size_t>(tested.param)].name;
                              for (char& ch : name)
                                  if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                              return name;
