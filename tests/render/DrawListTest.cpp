@@ -188,11 +188,11 @@ const std::vector<Case>& Cases() {
 }
 
 TEST_P(DrawListTest, ListedRenderersDrawInTheOrderOfTheTreeWalk) {
-    const Case& c = Cases()[static_cast<size_t>(GetParam())];
+    const Case& change = Cases()[static_cast<size_t>(GetParam())];
     // Drawn once as built first, so that every step changes a list already in use.
     ASSERT_EQ(DrawnTags(), (std::vector<int>{5, 8, 1, 2, 3, 4, 6, 7, 9, 10}));
     int step = 0;
-    for (const auto& run : c.steps) {
+    for (const auto& run : change.steps) {
         SCOPED_TRACE("step " + std::to_string(++step));
         run(*this);
         const std::vector<int> drawn = DrawnTags();

@@ -191,7 +191,9 @@ TEST_P(LayoutOnChangeTest, AChangeIsLaidOutOnTheNextFrame) {
     EXPECT_EQ(drawn, ReferenceOrder());
 
     const std::vector<Laid> laid = Nodes();
-    if (change.shows) EXPECT_TRUE(laid != before || drawn != drawnBefore) << "the change shows";
+    if (change.shows) {
+        EXPECT_TRUE(laid != before || drawn != drawnBefore) << "the change shows";
+    }
     engine::UiSystem::Invalidate();
     ui.Layout();
     EXPECT_EQ(laid, Nodes()) << "the kept layout is the one a fresh layout makes";
