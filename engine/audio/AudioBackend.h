@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -26,6 +27,8 @@ public:
     virtual bool IsPlaying(VoiceId voice) const = 0;
     /// Once a frame with the real (unscaled) frame time: audio does not follow the time scale.
     virtual void Update(float /*unscaledDeltaTime*/) {}
+    // Bytes of sound the backend holds besides the clips' own samples (decoded effects).
+    virtual std::size_t heldBytes() const { return 0; }
 };
 
 }  // namespace engine
