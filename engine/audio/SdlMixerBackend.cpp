@@ -98,8 +98,8 @@ VoiceId SdlMixerBackend::StartMusic(const AudioClip& clip, float volume, bool lo
     Mix_Music* music = nullptr;
     if (SDL_RWops* rw = OpenWavStream(clip.sharedPcm())) music = Mix_LoadMUS_RW(rw, 1);
     if (!music) {
-        if (!_musicFailed[clip.InstanceId()]) Log::Error("music '" + clip.DisplayName() + "' cannot be played: " + Mix_GetError());
-        _musicFailed[clip.InstanceId()] = true;
+        if (_musicFailed.insert(clip.InstanceId()).second)
+            Log::Error("music '" + clip.DisplayName() + "' cannot be played: " + Mix_GetError());
         return 0;
     }
     _music.reset(music);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
@@ -61,7 +62,7 @@ private:
     std::vector<VoiceId> _channels;  // the voice each channel last started
     std::unique_ptr<_Mix_Music, MusicDeleter> _music;
     VoiceId _musicVoice = 0;              // the voice the music stream plays for; 0: none
-    std::unordered_map<std::uint64_t, bool> _musicFailed;  // music clips that would not open, logged once
+    std::unordered_set<std::uint64_t> _musicFailed;  // music clips that would not open, logged once
     VoiceId _nextId = 1;
 };
 
