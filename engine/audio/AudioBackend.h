@@ -27,7 +27,8 @@ public:
     virtual bool IsPlaying(VoiceId voice) const = 0;
     /// Once a frame with the real (unscaled) frame time: audio does not follow the time scale.
     virtual void Update(float /*unscaledDeltaTime*/) {}
-    // Bytes of sound the backend holds besides the clips' own samples (decoded effects).
+    // Sounds the backend holds besides the clips' own samples (decoded effects), and their bytes.
+    virtual int heldCount() const { return 0; }
     virtual std::size_t heldBytes() const { return 0; }
 };
 

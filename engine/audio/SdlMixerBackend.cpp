@@ -86,6 +86,12 @@ int SdlMixerBackend::FreeChannel() {
     return now > have ? have : -1;
 }
 
+int SdlMixerBackend::heldCount() const {
+    int count = 0;
+    for (const auto& [id, chunk] : _chunks) count += chunk ? 1 : 0;
+    return count;
+}
+
 std::size_t SdlMixerBackend::heldBytes() const {
     std::size_t bytes = 0;
     for (const auto& [id, chunk] : _chunks)

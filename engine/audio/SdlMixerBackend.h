@@ -39,6 +39,7 @@ public:
     int channelCount() const { return static_cast<int>(_channels.size()); }
     // Effects decoded so far (each once, whatever the number of plays).
     int cachedClipCount() const { return static_cast<int>(_chunks.size()); }
+    int heldCount() const override;
     std::size_t heldBytes() const override;
 
 private:

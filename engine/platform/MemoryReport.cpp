@@ -142,7 +142,10 @@ MemoryReport MemoryReport::Take() {
         add("font_faces", static_cast<std::uint64_t>(text.openFaceCount()), std::nullopt);
     }
     add("sound_samples", static_cast<std::uint64_t>(AudioClip::LiveCount()), AudioClip::LiveBytes());
-    if (AudioSystem* audio = AudioSystem::Current()) add("sound_decoded_for_the_mixer", 0, audio->backend().heldBytes());
+    if (AudioSystem* audio = AudioSystem::Current()) {
+        const AudioBackend& backend = audio->backend();
+        add("sound_decoded_for_the_mixer", static_cast<std::uint64_t>(backend.heldCount()), backend.heldBytes());
+    }
     if (Runtime::HasCurrent()) {
         Runtime& runtime = Runtime::Current();
         std::uint64_t objects = 0, components = 0;

@@ -82,6 +82,7 @@ TEST(SdlMixerBackendTest, MusicStreamsFromTheClipOneAtATime) {
     EXPECT_EQ(Mix_VolumeMusic(-1), 64);
     EXPECT_EQ(backend->cachedClipCount(), 0) << "music is not decoded into a chunk";
     EXPECT_EQ(backend->heldBytes(), 0u);
+    EXPECT_EQ(backend->heldCount(), 0);
 
     // An effect is decoded once into the device's format, beside the music.
     const engine::VoiceId effect = backend->Start(*blip, 1.0f, true, false);
@@ -89,6 +90,7 @@ TEST(SdlMixerBackendTest, MusicStreamsFromTheClipOneAtATime) {
     Uint16 format = 0;
     ASSERT_NE(Mix_QuerySpec(&frequency, &format, &channels), 0);
     EXPECT_EQ(backend->heldBytes(), blip->pcm().samples.size() * static_cast<size_t>(channels) * SDL_AUDIO_BITSIZE(format) / 8);
+    EXPECT_EQ(backend->heldCount(), 1);
     EXPECT_TRUE(backend->IsPlaying(effect));
     EXPECT_TRUE(backend->IsPlaying(first));
 
