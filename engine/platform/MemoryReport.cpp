@@ -124,9 +124,12 @@ MemoryReport MemoryReport::Take() {
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
     report.residentKiB = ResidentByMapping(ReadText("/proc/self/smaps"), error ? std::string() : exe.string());
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+    // An allocator that stands in for glibc's (the address sanitizer's) answers with zeros.
     const struct mallinfo2 heap = mallinfo2();
-    report.heapInUse = heap.uordblks + heap.hblkhd;
-    report.heapFreeKept = heap.fordblks;
+    if (heap.arena != 0 || heap.hblkhd != 0) {
+        report.heapInUse = heap.uordblks + heap.hblkhd;
+        report.heapFreeKept = heap.fordblks;
+    }
 #endif
 
     auto add = [&report](std::string kind, std::uint64_t items, std::optional<std::uint64_t> bytes) {

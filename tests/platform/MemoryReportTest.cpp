@@ -101,14 +101,16 @@ TEST(MemoryReportTest, ARunningGameReportsWhatItsSystemsHoldBesideTheKernelsFigu
     const auto* objects = counted("scene_objects");
     ASSERT_NE(objects, nullptr);
     EXPECT_GT(objects->items, 10u);
+#if !defined(__SANITIZE_ADDRESS__)  // its allocator tells malloc's figures as zeros
     ASSERT_TRUE(report.heapInUse);
     EXPECT_GT(*report.heapInUse, *sound->bytes);
+#endif
 
     const nlohmann::json doc = nlohmann::json::parse(report.ToJson());
     EXPECT_EQ(doc["process_kib"]["VmRSS"], report.statusKiB.at("VmRSS"));
     EXPECT_EQ(doc["counted"]["sprite_textures"]["bytes"], *sprites->bytes);
     EXPECT_FALSE(doc["counted"]["scene_objects"].contains("bytes")) << "objects are counted, not weighed";
-    EXPECT_TRUE(doc["malloc"].contains("in_use_bytes"));
+    EXPECT_EQ(doc["malloc"].contains("in_use_bytes"), report.heapInUse.has_value());
     host.Stop();
 }
 
