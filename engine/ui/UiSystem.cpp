@@ -212,7 +212,7 @@ void UiSystem::ListGraphics() {
         const auto& components = object->components();
         size_t component = 0;
         while (component < components.size() && components[component].get() != graphic) ++component;
-        _drawList.push_back({it->second, component, graphic});
+        _drawList.push_back({it->second, component, graphic, dynamic_cast<Image*>(graphic)});
     }
     std::sort(_drawList.begin(), _drawList.end(), [](const DrawItem& a, const DrawItem& b) {
         return a.node != b.node ? a.node < b.node : a.component < b.component;
@@ -303,7 +303,7 @@ void UiSystem::Draw(RenderBackend& backend) {
     for (const DrawItem& item : _drawList) {
         Graphic* graphic = item.graphic;
         if (!_sprites && !_warnedNoSprites) {
-            if (auto* image = dynamic_cast<Image*>(graphic); image && image->sprite()) {
+            if (const Image* image = item.image; image && image->sprite()) {
                 _warnedNoSprites = true;
                 Log::Warning("ui: no sprite source is wired; images with sprites are not drawn");
             }
@@ -340,12 +340,13 @@ void UiSystem::DrawNotice(UiDrawContext& ctx) {
 // Pointers
 
 const UiNode* UiSystem::HitNode(Vector2 pixel) const {
-    // Drawn last, on top: the list runs canvas by canvas, parents before children, siblings in order.
-    for (auto it = _nodes.rbegin(); it != _nodes.rend(); ++it) {
-        if (!it->object->activeInHierarchy() || !it->pixelRect.Contains(pixel)) continue;
-        for (const auto& c : it->object->components())
-            if (auto* image = dynamic_cast<Image*>(c.get()); image && image->raycastTarget && image->isActiveAndEnabled())
-                return &*it;
+    // Drawn last, on top: the list runs canvas by canvas, parents before children, siblings in
+    // order; only the laid-out images can be hit.
+    for (auto it = _drawList.rbegin(); it != _drawList.rend(); ++it) {
+        const Image* image = it->image;
+        if (!image || !image->raycastTarget || !image->isActiveAndEnabled()) continue;
+        const UiNode& node = _nodes[static_cast<size_t>(it->node)];
+        if (node.object->activeInHierarchy() && node.pixelRect.Contains(pixel)) return &node;
     }
     return nullptr;
 }

@@ -19,6 +19,7 @@ namespace engine {
 class Canvas;
 class GameObject;
 class Graphic;
+class Image;
 class KeyBinding;
 class Scene;
 class UiDrawContext;
@@ -180,6 +181,7 @@ private:
         int node;
         size_t component;
         Graphic* graphic;
+        Image* image;  // the graphic when it is an Image: what pointers hit
     };
     std::vector<DrawItem> _drawList;
     std::vector<Press> _presses;
