@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Log.h"
 
@@ -176,6 +177,7 @@ void SdlRenderBackend::Clear(Color color) {
         _viewportW = w;
         _viewportH = h;
     }
+    _discarding = false;
     SDL_SetRenderDrawColor(_renderer, ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
     SDL_RenderClear(_renderer);
     drawCalls = 0;
@@ -184,7 +186,7 @@ void SdlRenderBackend::Clear(Color color) {
 
 void SdlRenderBackend::DrawGeometry(TextureHandle texture, const Vertex2D* vertices, int vertexCount, const int* indices,
                                     int indexCount) {
-    if (!vertices || vertexCount <= 0) return;
+    if (!vertices || vertexCount <= 0 || _discarding) return;
     if (!indices) indexCount = 0;
     const Slot* slot = Find(texture);
     SDL_Texture* t = slot ? slot->texture : nullptr;
@@ -211,6 +213,23 @@ void SdlRenderBackend::DrawGeometry(TextureHandle texture, const Vertex2D* verti
         return;
     ++drawCalls;
     trianglesDrawn += (indexCount > 0 ? indexCount : vertexCount) / 3;
+}
+
+void SdlRenderBackend::WarmUp() {
+    if (_warm || _software) return;
+    _warm = true;
+    // Fully transparent, and drawn before a Clear: nothing of it is ever seen.
+    constexpr int kSide = 3;  // not a power of two, like every texture made here
+    std::uint8_t texels[kSide * kSide * 4] = {};
+    const TextureHandle texture = CreateTexture(texels, kSide, kSide);
+    const Color clear{1.0f, 1.0f, 1.0f, 0.0f};
+    const Vertex2D triangle[3] = {{{0, 0}, clear, {0, 0}}, {{1, 0}, clear, {1, 0}}, {{0, 1}, clear, {0, 1}}};
+    const bool discarding = std::exchange(_discarding, false);
+    DrawGeometry(texture, triangle, 3, nullptr, 0);
+    DrawGeometry({}, triangle, 3, nullptr, 0);
+    SDL_RenderFlush(_renderer);
+    _discarding = discarding;
+    DestroyTexture(texture);
 }
 
 void SdlRenderBackend::SetClip(std::optional<PixelRect> clip) {

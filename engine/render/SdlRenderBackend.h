@@ -37,6 +37,10 @@ public:
     void DrawGeometry(TextureHandle texture, const Vertex2D* vertices, int vertexCount, const int* indices,
                       int indexCount) override;
     void SetClip(std::optional<PixelRect> clip) override;
+    void DiscardUntilClear() override { _discarding = true; }
+    // Draws a textured and an untextured triangle with no coverage, as the sprites and the UI
+    // draw, and hands them to the driver: llvmpipe compiles its shaders for them now.
+    void WarmUp() override;
     void Present() override;
     bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) override;
 
@@ -73,6 +77,8 @@ private:
     std::string _driverName;
     bool _software = false;
     bool _padsPowerOfTwo = false;
+    bool _discarding = false;
+    bool _warm = false;
     std::vector<Slot> _textures;  // by id - 1
     std::vector<std::uint32_t> _freeIds;
     std::vector<Rgba8> _colors;           // reused for every draw

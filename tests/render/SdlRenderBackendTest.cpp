@@ -1,6 +1,3 @@
-// A texture with a side that is a power of two is padded by the SDL backend (for Mesa's shader
-// count); what it draws must not change: same pixels as the unpadded texture, for every size,
-// part of the texture and out-of-range UV.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -66,7 +63,9 @@ std::vector<std::uint8_t> DrawQuads(bool pad, Size size, const std::vector<Quad>
     return pixels;
 }
 
-TEST(TexturePaddingTest, PaddedTexturesDrawTheSamePixels) {
+// A texture with a side that is a power of two is padded (for Mesa's shader count); what it
+// draws must not change: the same pixels as unpadded, for every size, part and out-of-range UV.
+TEST(SdlRenderBackendTest, PaddedTexturesDrawTheSamePixels) {
     const std::vector<Quad> quads = {
         {"whole, enlarged", 3, 5, 63, 50, 0, 0, 1, 1},
         {"whole, shrunk", 70, 4, 75, 7, 0, 0, 1, 1},
@@ -84,6 +83,37 @@ TEST(TexturePaddingTest, PaddedTexturesDrawTheSamePixels) {
         for (size_t i = 0; i < plain.size(); ++i) differing += plain[i] != padded[i];
         EXPECT_EQ(differing, 0u);
     }
+}
+
+// A frame that lacks textures is drawn again; its draws after the first miss are dropped, and
+// the next frame (from its Clear) draws as usual.
+TEST(SdlRenderBackendTest, DiscardedDrawsLeaveNoTraceUntilTheNextClear) {
+    std::string error;
+    auto backend = engine::SdlRenderBackend::CreateOffscreen(8, 8, error);
+    ASSERT_TRUE(backend) << error;
+    auto fill = [&](Color c) {
+        const Vertex2D v[4] = {{{0, 0}, c, {0, 0}}, {{8, 0}, c, {1, 0}}, {{8, 8}, c, {1, 1}}, {{0, 8}, c, {0, 1}}};
+        static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+        backend->DrawGeometry({}, v, 4, kQuad, 6);
+    };
+    auto centre = [&] {
+        std::vector<std::uint8_t> rgba;
+        int w = 0, h = 0;
+        EXPECT_TRUE(backend->ReadPixels(rgba, w, h));
+        const size_t at = static_cast<size_t>((4 * w + 4) * 4);
+        return std::vector<int>{rgba[at], rgba[at + 1], rgba[at + 2]};
+    };
+    const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+    backend->Clear(Color::Black());
+    fill(red);
+    backend->DiscardUntilClear();
+    fill(blue);
+    EXPECT_EQ(centre(), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(backend->drawCalls, 1);
+    backend->Clear(Color::Black());
+    fill(blue);
+    EXPECT_EQ(centre(), (std::vector<int>{0, 0, 255}));
+    EXPECT_EQ(backend->drawCalls, 1);
 }
 
 }  // namespace
