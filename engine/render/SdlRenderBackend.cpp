@@ -225,8 +225,7 @@ void SdlRenderBackend::WarmUp() {
     const Color clear{1.0f, 1.0f, 1.0f, 0.0f};
     const Vertex2D triangle[3] = {{{0, 0}, clear, {0, 0}}, {{1, 0}, clear, {1, 0}}, {{0, 1}, clear, {0, 1}}};
     const bool discarding = std::exchange(_discarding, false);
-    DrawGeometry(texture, triangle, 3, nullptr, 0);
-    DrawGeometry({}, triangle, 3, nullptr, 0);
+    DrawGeometry(texture, triangle, 3, nullptr, 0);  // untextured draws are rare; they compile when they come
     SDL_RenderFlush(_renderer);
     _discarding = discarding;
     DestroyTexture(texture);

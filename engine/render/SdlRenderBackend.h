@@ -38,8 +38,8 @@ public:
                       int indexCount) override;
     void SetClip(std::optional<PixelRect> clip) override;
     void DiscardUntilClear() override { _discarding = true; }
-    // Draws a textured and an untextured triangle with no coverage, as the sprites and the UI
-    // draw, and hands them to the driver: llvmpipe compiles its shaders for them now.
+    // Draws a transparent textured triangle, as the sprites and the UI draw, and hands it to the
+    // driver: llvmpipe compiles its shader for them now.
     void WarmUp() override;
     void Present() override;
     bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) override;

@@ -130,8 +130,8 @@ TEST_F(PrepareAhead, APreparedSceneLoadsFromWhatWasPrepared) {
         objects += std::string(i ? "," : "") + R"({"name": "O)" + std::to_string(i) +
                    R"(", "components": [{"type": "SpriteRenderer", "sprite": "sprites/)" + (i % 2 ? "a" : "b") +
                    R"(.svg"}, {"type": "AudioSource", "clip": "sounds/coin.json"}]})";
-    folder.Write("prefabs/sign.json",
-                 R"({"root": {"name": "Sign", "components": [{"type": "SpriteRenderer", "sprite": "sprites/c.svg"}]}})");
+    folder.Write("prefabs/sign.json", R"({"root": {"name": "Sign",
+                                                   "components": [{"type": "SpriteRenderer", "sprite": "sprites/c.svg"}]}})");
     folder.Write("sprites/c.svg", Svg(50, 50));
     folder.Write("sprites/d.svg", Svg(16, 16));
     folder.Write("scenes/menu.json", R"({"objects": [)" + objects + R"(, {"prefab": "prefabs/sign.json"}]})");
