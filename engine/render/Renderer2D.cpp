@@ -151,7 +151,8 @@ void Renderer2D::Render() {
     if (width <= 0 || height <= 0) return;  // minimised: nothing to draw, screenshots wait
     // Nothing would show: headless runs skip collecting and batching. Nothing the simulation
     // reads is made here (the UI lays itself out for pointers on its own).
-    if (!_backend.DrawsPixels() && _screenshots.empty()) return;
+    if ((!_backend.DrawsPixels() || _drawOnlyForScreenshots) && _screenshots.empty()) return;
+    ++_framesDrawn;
     _textures.NextFrame(width, height);
     // A frame that lacks textures is drawn twice: the first pass only learns what is missing,
     // which is then rasterised in parallel. Frames that lack nothing are drawn once.

@@ -63,6 +63,10 @@ public:
     // Saves the next drawn frame (as it is before present) as a PNG; `done` hears whether it worked.
     void RequestScreenshot(std::filesystem::path path, std::function<void(bool saved)> done = {});
     bool screenshotPending() const { return !_screenshots.empty(); }
+    // An offscreen run whose frames nobody sees draws only the frames a screenshot is asked of.
+    void SetDrawOnlyForScreenshots(bool only) { _drawOnlyForScreenshots = only; }
+    // Frames drawn since the renderer was made.
+    int framesDrawn() const { return _framesDrawn; }
     // RGBA8, rows top to bottom, to a PNG file (through OutputFile: a file is replaced whole).
     static bool WritePng(const std::filesystem::path& path, const std::vector<std::uint8_t>& rgba, int width,
                          int height, std::string& error);
@@ -124,6 +128,8 @@ private:
     std::vector<ScreenshotRequest> _screenshots;
     std::vector<std::uint8_t> _pixels;
     FrameStats _stats;
+    bool _drawOnlyForScreenshots = false;
+    int _framesDrawn = 0;
 };
 
 }  // namespace engine

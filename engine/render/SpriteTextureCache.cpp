@@ -211,4 +211,12 @@ int SpriteTextureCache::textureCount() const {
     return count;
 }
 
+std::uint64_t SpriteTextureCache::textureBytes() const {
+    auto bytes = [](TextureHandle t) { return t ? static_cast<std::uint64_t>(t.width) * static_cast<std::uint64_t>(t.height) * 4 : 0; };
+    std::uint64_t total = bytes(_placeholder);
+    for (const auto& [id, entry] : _entries)
+        for (const Level& level : entry.levels) total += bytes(level.texture);
+    return total;
+}
+
 }  // namespace engine

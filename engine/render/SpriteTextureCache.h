@@ -58,6 +58,8 @@ public:
     // Drops every texture (the backend is about to go away, or the art changed).
     void Clear();
     int textureCount() const;
+    // Bytes of pixels the textures hold (RGBA8), for the memory report.
+    std::uint64_t textureBytes() const;
 
 private:
     struct Level {

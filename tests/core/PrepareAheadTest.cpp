@@ -67,7 +67,7 @@ TEST_F(PrepareAhead, LoadTakesWhatWasPreparedAndItIsTheSame) {
     auto* coinA = plain.Load<engine::AudioClip>("sounds/coin.json", e1);
     auto* coinB = ahead.Load<engine::AudioClip>("sounds/coin.json", e2);
     ASSERT_TRUE(coinA && coinB) << e1 << e2;
-    EXPECT_TRUE(coinA->wav() == coinB->wav());
+    EXPECT_TRUE(coinA->pcm().samples == coinB->pcm().samples);
     for (const char* path : {"sprites/broken.svg", "sprites/none.svg"}) {
         SCOPED_TRACE(path);
         std::string plainError, aheadError;

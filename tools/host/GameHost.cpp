@@ -152,6 +152,8 @@ bool GameHost::OpenPresentation() {
     _physics = std::make_unique<engine::PhysicsWorld>();
     _runtime->AddSystem(_physics.get());
     _renderer = std::make_unique<engine::Renderer2D>(*backend);
+    // A headless screenshot is of the last frame: the frames before it need no drawing.
+    _renderer->SetDrawOnlyForScreenshots(_options.headless && !_options.drawHeadless);
     _runtime->AddSystem(_renderer.get());
     _animation = std::make_unique<engine::AnimationSystem>();
     _runtime->AddSystem(_animation.get());
