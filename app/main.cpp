@@ -20,6 +20,7 @@
 #endif
 
 int main(int argc, char** argv) {
+    engine::Window::SetDriverDefaults();
     CLI::App cli{"Skyline Swing: swing from roof to roof on a rope while the city scrolls by."};
     cli.set_version_flag("--version", std::string("skyline-swing ") + SKYLINE_VERSION);
 
