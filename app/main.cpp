@@ -1,4 +1,6 @@
 // Skyline Swing: command line, then the game loop (windowed, or headless).
+#include <malloc.h>
+
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -20,6 +22,12 @@
 #endif
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // Rasters and decoded sounds are large and short-lived. Once a few such blocks are freed,
+    // glibc raises its mmap threshold and from then on keeps tens of MB of them in the heap for
+    // good; a fixed threshold hands each one back to the system when it is freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     engine::Window::SetDriverDefaults();
     CLI::App cli{"Skyline Swing: swing from roof to roof on a rope while the city scrolls by."};
     cli.set_version_flag("--version", std::string("skyline-swing ") + SKYLINE_VERSION);
