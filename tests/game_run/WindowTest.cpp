@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL_events.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -114,7 +115,9 @@ TEST_F(WindowRun, TheBackdropHasDepth) {
 }
 
 TEST_F(WindowRun, F12SaysOnScreenWhereThePictureWent) {
-    const std::filesystem::path pictures = std::filesystem::path(::testing::TempDir()) / "skyline-f12";
+    // Its own folder: another test run on the machine may do the same at once.
+    const std::filesystem::path pictures =
+        std::filesystem::path(::testing::TempDir()) / ("skyline-f12-" + std::to_string(::getpid()));
     std::filesystem::create_directories(pictures);
     ::setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
     StartGame({.prefs = std::nullopt, .width = 1280, .height = 720, .draw = true});
