@@ -32,7 +32,8 @@ public:
     int GetPointBest() const;
     // Gold 0, every stored key gone, and the ranking in memory back to ten zeros.
     void ResetGame();
-    // Saves the gold and the ranking now: the level calls it when a game ends.
+    // Saves the gold and the ranking now: the level calls it when a game ends, and purchases and
+    // rewards outside a run call it at once.
     void SaveProgress() { SaveData(); }
 
     const std::vector<int>& Ranking() const { return listRatingGameEndless; }

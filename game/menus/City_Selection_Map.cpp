@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameManager.h"
 #include "game/menus/BoardLevelInCity.h"
@@ -40,8 +41,11 @@ void City_Selection_Map::EventBTPlayCity() {
 void City_Selection_Map::UnlockCity(int price) {
     GameManager* store = GameManager::Instance;
     if (!store || store->GetGold() < price) return;
+    // The city and its price reach the disk together: a kill in between must not give it away.
+    engine::PrefsStore::Batch purchase(engine::PlayerPrefs::Store());
     store->LossGold(price);
     engine::PlayerPrefs::SetInt(_nameCity, 1);
+    store->SaveProgress();
     _isUnlockCity = true;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/ui/Text.h"
 #include "game/ads/AdmobManager.h"
 #include "game/core/GameLevelManager.h"
+#include "game/core/GameManager.h"
 #include "game/core/LoadingScenes.h"
 #include "game/screens/IconCharacterSelection.h"
 #include "game/screens/ShopBuyCharacter.h"
@@ -75,6 +76,7 @@ void DisplaySelectionCharacter::EventBT_PlussGold() {
 
 void DisplaySelectionCharacter::PlussCoin() {
     if (GameLevelManager::Instance) GameLevelManager::Instance->PlussGold(_goldReward);
+    if (GameManager::Instance) GameManager::Instance->SaveProgress();  // a watched video is not watched twice
 }
 
 void DisplaySelectionCharacter::EventButtonHome() {

@@ -113,6 +113,7 @@ void DisplayShopGame::VideoRewared() {
 
 void DisplayShopGame::PlussCoin() {
     if (GameLevelManager::Instance) GameLevelManager::Instance->PlussGold(_coinRewared);
+    if (GameManager::Instance) GameManager::Instance->SaveProgress();  // a watched video is not watched twice
 }
 
 void DisplayShopGame::EventBTExitShop() {

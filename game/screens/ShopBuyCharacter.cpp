@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "engine/core/GameObject.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/PrefsStore.h"
 #include "engine/ui/Text.h"
 #include "game/ads/AdmobManager.h"
 #include "game/core/GameLevelManager.h"
@@ -65,8 +67,13 @@ void ShopBuyCharacter::ShowDisplayShop(PlayerStype _stype, int _coinBuy) {
 }
 
 void ShopBuyCharacter::EventBT_Ok() {
-    if (_displaySelectionCharacter) _displaySelectionCharacter->BuyCharacter(_stypeBuy);
-    if (GameLevelManager::Instance) GameLevelManager::Instance->LossGold(_goldBuy);
+    {
+        // The character and its price reach the disk together: a kill in between must not give it away.
+        engine::PrefsStore::Batch purchase(engine::PlayerPrefs::Store());
+        if (_displaySelectionCharacter) _displaySelectionCharacter->BuyCharacter(_stypeBuy);
+        if (GameLevelManager::Instance) GameLevelManager::Instance->LossGold(_goldBuy);
+        if (GameManager::Instance) GameManager::Instance->SaveProgress();
+    }
     OffDisplay();
 }
 
@@ -85,6 +92,7 @@ void ShopBuyCharacter::EventBT_PlussGold() {
 
 void ShopBuyCharacter::PlussCoin() {
     if (GameLevelManager::Instance) GameLevelManager::Instance->PlussGold(_goldReward);
+    if (GameManager::Instance) GameManager::Instance->SaveProgress();  // a watched video is not watched twice
 }
 
 ENGINE_REGISTER(ShopBuyCharacter) {

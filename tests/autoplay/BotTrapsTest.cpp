@@ -63,8 +63,44 @@ TEST(BotTraps, ATrapCloseAheadOrBelowAFallIsSwungOver) {
     }
 }
 
+// Spikes hanging over the way are a ceiling: the bot keeps the height it would coast up to clear
+// of them, where without them it would swing on up to the top of the view.
+TEST(BotTraps, UnderACeilingOfTrapsTheSwingStaysLow) {
+    struct Case {
+        const char* name;
+        float ceiling, y, vy;
+        bool hold;
+    };
+    constexpr float none = BotView::kNothing;
+    const Case cases[] = {
+        {"rising on the rope, no ceiling", none, 1.0f, 3.0f, true},
+        {"rising on the rope, a ceiling far above", 4.0f, -1.0f, 2.0f, true},
+        {"rising on the rope close under a ceiling", 4.0f, 2.8f, 0.5f, false},
+        {"rising fast enough to coast up into a ceiling", 4.0f, 1.5f, 6.0f, false},
+        {"rising slowly at that height", 4.0f, 1.5f, 1.0f, true},
+        {"falling just under a ceiling, a trap ahead", 4.0f, 3.0f, -2.0f, false},
+        {"falling just under the view's top, a trap ahead", none, 3.0f, -2.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BotBrain brain;
+        BotView view = Standing(10.0);
+        view.position = {-3.0f, c.y};  // behind the centre: it takes the rope
+        view.velocity = {2.5f, -1.0f};
+        view.groundBelow = 3.0f;
+        view.fallAcceleration = 15.7f;
+        ASSERT_TRUE(brain.Decide(view).hold);
+        view.time += 0.5;
+        view.velocity = {2.5f, c.vy};
+        view.trapCeiling = c.ceiling;
+        view.trapAhead = 2.0f;
+        const tools::BotAction action = brain.Decide(view);
+        EXPECT_EQ(action.hold, c.hold) << action.why;
+    }
+}
+
 // The eyes on a bare scene: the player's body at the origin, spikes ahead of it at its height, a
-// wall further on, and a kill zone under it with no roof between.
+// wall above, a kill zone under it with no roof between, and spikes hanging higher up ahead.
 TEST(BotTraps, TheEyesSeeTrapsAheadAndAKillZoneIsNoGround) {
     engine::PlayerPrefs::Use(engine::PrefsStore::InMemory());
     test::TestRuntime rt(std::nullopt);
@@ -82,7 +118,9 @@ TEST(BotTraps, TheEyesSeeTrapsAheadAndAKillZoneIsNoGround) {
         {"type": "BoxCollider2D", "size": [1, 0.4], "isTrigger": true}, {"type": "TrapDie"}]},
       {"name": "Wall", "layer": "Floor", "position": [0, 4], "components": [{"type": "BoxCollider2D", "size": [1, 1]}]},
       {"name": "Zone", "layer": "Floor", "position": [0, -5], "components": [
-        {"type": "BoxCollider2D", "size": [4, 0.8], "isTrigger": true}, {"type": "TrapDieAll"}]}]})";
+        {"type": "BoxCollider2D", "size": [4, 0.8], "isTrigger": true}, {"type": "TrapDieAll"}]},
+      {"name": "Hanging", "position": [6, 2.5], "components": [
+        {"type": "BoxCollider2D", "size": [3, 0.4], "isTrigger": true}, {"type": "TrapDie"}]}]})";
     ASSERT_TRUE(rt->LoadSceneFromJson(nlohmann::json::parse(scene), "Eyes"));
     rt.FixedFrames(1);
     tools::GameEyes eyes(ui);
@@ -92,6 +130,7 @@ TEST(BotTraps, TheEyesSeeTrapsAheadAndAKillZoneIsNoGround) {
     EXPECT_NEAR(view.trapBelow, 5.0f - 0.4f - 0.6f - 0.02f, 0.05f);
     EXPECT_EQ(view.groundBelow, BotView::kNothing) << "a kill zone is no ground";
     EXPECT_EQ(view.trapAbove, BotView::kNothing) << "a wall above is no trap";
+    EXPECT_NEAR(view.trapCeiling, 2.3f, 0.05f) << "the spikes hanging ahead are the ceiling";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -101,7 +102,7 @@ TEST(EndlessPickups, ARecycledSegmentBringsBackWhatWasCollected) {
 // coins, the pickups, the effects and the purchase.
 TEST(EndlessPickups, TheBotBuysHealthWhenHurtAndTheReportTalliesTheRun) {
     // A run in which no enemy takes the hurt player's life before it reaches a roof to shop from.
-    tools::GameHost host(Options(2));
+    tools::GameHost host(Options(1));
     ASSERT_TRUE(host.Start());
     tools::AutoplayBot bot(host.input(), host.ui());
     tools::ReportCollector collector;
@@ -112,8 +113,10 @@ TEST(EndlessPickups, TheBotBuysHealthWhenHurtAndTheReportTalliesTheRun) {
         bot.Step();
     });
     bool hurt = false;
+    int healthAfterHurt = 0;  // the most seen since: later hits may take the purchase away again
     for (int frame = 0; frame < 90 * 60; ++frame) {
         ASSERT_TRUE(host.Frame());
+        if (hurt) healthAfterHurt = std::max(healthAfterHurt, game::PlayerProperty::Instance->GetHPCurrent());
         if (!hurt && frame > 40 * 60 && GameManager::gameStatus == GameStatus::Playing) {
             game::PlayerProperty::Instance->TakeDamage(70);
             hurt = true;
@@ -126,7 +129,7 @@ TEST(EndlessPickups, TheBotBuysHealthWhenHurtAndTheReportTalliesTheRun) {
     EXPECT_EQ(report.itemsBought.count("hp"), 1u);
     EXPECT_EQ(report.itemsBought.size(), 1u) << "health is all it needed";
     EXPECT_GE(report.effectsUsed.at("hp"), 1);
-    EXPECT_GT(game::PlayerProperty::Instance->GetHPCurrent(), 30);
+    EXPECT_GT(healthAfterHurt, 30);
     EXPECT_EQ(GameManager::gameStatus, GameStatus::Playing) << "and it closed the shop again";
 }
 

@@ -96,7 +96,7 @@ TEST(EndlessRun, ThreeMinutesOfBotPlayScoreByDistanceLoseAndRestoreLives) {
     enemies.Start(host.runtime());
     ASSERT_GE(enemies.seen.size(), 15u) << "the enemy segments are in the pool";
     constexpr int kFrames = 3 * 60 * 60;
-    int livesBefore = -1, livesLost = 0, restores = 0;
+    int livesBefore = -1, livesLost = 0, livesGained = 0, restores = 0;
     bool wasResult = false;
     double startX = 0;
     for (int frame = 0; frame < kFrames; ++frame) {
@@ -106,6 +106,7 @@ TEST(EndlessRun, ThreeMinutesOfBotPlayScoreByDistanceLoseAndRestoreLives) {
         if (frame == 0) startX = game::MainCamera::Instance->transform().position().x;
         enemies.Frame();
         if (livesBefore >= 0 && level->GetLife() < livesBefore) ++livesLost;
+        if (livesBefore >= 0 && level->GetLife() > livesBefore) livesGained += level->GetLife() - livesBefore;
         livesBefore = level->GetLife();
         const bool isResult = GameManager::gameStatus == GameStatus::Result;
         if (wasResult && GameManager::gameStatus == GameStatus::Playing) ++restores;
@@ -123,13 +124,42 @@ TEST(EndlessRun, ThreeMinutesOfBotPlayScoreByDistanceLoseAndRestoreLives) {
     auto* level = GameLevelManager::Instance;
     EXPECT_GE(livesLost, 1);
     EXPECT_EQ(restores, livesLost) << "every lost life with lives left comes back";
-    EXPECT_EQ(level->GetLife(), 3 - livesLost);
+    EXPECT_EQ(level->GetLife(), 3 - livesLost + livesGained) << "picked up or bought: " << livesGained;
     EXPECT_EQ(GameManager::gameStatus, GameStatus::Playing);
     EXPECT_GT(level->GetPoint(), 300);  // 2.5 units a second for three minutes, less the time in the wait
     EXPECT_GT(bot.presses(), 50);
     EXPECT_GE(enemies.Kills(), 1) << "the bot shoots and swings enemies down";
     enemies.ExpectEachDiedOncePerDeath();
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << (log.Lines().empty() ? "" : log.Lines().front().message);
+}
+
+// Play without skill loses: always holding, or a fixed rhythm of 1.0 s held and 0.5 s let go,
+// the run ends within two minutes. The spikes along the top of the view see to that.
+TEST(EndlessRun, PlayWithoutSkillEndsTheRunWithinTwoMinutes) {
+    for (const auto style : {tools::BotTuning::Style::Hold, tools::BotTuning::Style::Rhythm}) {
+        SCOPED_TRACE(style == tools::BotTuning::Style::Hold ? "hold" : "rhythm");
+        GameManager::gameStatus = GameStatus::MenuGame;
+        GameManager::stypeGamePlay = game::StypeGamePlay::EndLess;
+        tools::HostOptions options;
+        options.headless = true;
+        options.inMemoryPrefs = true;
+        options.assets = SKYLINE_TEST_ASSETS;
+        options.scene = "Game Endless";
+        options.seed = 1;
+        tools::GameHost host(options);
+        ASSERT_TRUE(host.Start());
+        tools::BotTuning tuning;
+        tuning.style = style;
+        tools::AutoplayBot player(host.input(), host.ui(), tuning);
+        host.SetBeforeFrame([&](tools::GameHost&) { player.Step(); });
+        int frame = 0;
+        for (; frame < 2 * 60 * 60; ++frame) {
+            ASSERT_TRUE(host.Frame());
+            if (GameManager::gameStatus == GameStatus::Result && GameLevelManager::Instance->GetLife() <= 0) break;
+        }
+        EXPECT_LT(frame, 2 * 60 * 60) << "still playing after two minutes, with "
+                                      << GameLevelManager::Instance->GetLife() << " lives";
+    }
 }
 
 }  // namespace

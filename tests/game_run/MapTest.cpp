@@ -78,6 +78,7 @@ TEST_F(MapRun, ACityIsBoughtAfterTheConfirmationOnlyWithEnoughGold) {
     EXPECT_FALSE(Unlocked("Harbor"));
     EXPECT_EQ(PlayerPrefs::GetInt("Neon Nights", 0), 1);
     EXPECT_EQ(PlayerPrefs::GetInt("Harbor Bay", 0), 0);
+    EXPECT_EQ(PlayerPrefs::GetInt("GoldData", -1), 400) << "the price is saved with the city it bought";
     Frames(1);
     EXPECT_EQ(TextOf(map::kGold), "400");
     EXPECT_TRUE(Shown(map::CityLock("Neon")));  // until the map is opened again

@@ -4,6 +4,7 @@
 
 #include "ScreensFixture.h"
 #include "engine/core/Time.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "game/ads/AdmobManager.h"
 #include "game/core/GameLevelManager.h"
 #include "game/core/GameManager.h"
@@ -164,6 +165,7 @@ TEST_F(ShopTest, EachVideoPressWaitsForTheNextRewardAndPaysOnce) {
     EXPECT_EQ(rewards.Count(), 2u);
     rewards.Invoke();
     EXPECT_EQ(gold(), 100);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("GoldData", -1), 100) << "a reward is saved when it is paid";
     EXPECT_EQ(TextOf("Canvas/Shop/Panel/Gold/Amount"), "100");
 }
 

@@ -92,6 +92,7 @@ TEST_F(PurchaseDialog, OkBuysAtTheCardsPriceAndLeavesTheChoiceOpen) {
         EXPECT_EQ(Gold(), 7) << "exactly the card's price";
         EXPECT_EQ(GoldLabel(), "7");
         EXPECT_EQ(PlayerPrefs::GetInt(game::DisplaySelectionCharacter::StringPlayerStype(stype), 0), 1);
+        EXPECT_EQ(PlayerPrefs::GetInt("GoldData", -1), 7) << "the price is saved with the character it bought";
         EXPECT_FALSE(Shown("BuyCharacter"));
         EXPECT_TRUE(Shown("")) << "bought, not chosen: the player taps the card again";
         EXPECT_EQ(GameManager::gameStatus, GameStatus::MenuLevel);
@@ -182,6 +183,7 @@ TEST_P(TwoVideoPresses, BeforeARewardPayTwiceWhenItComes) {
     EXPECT_EQ(network->FullScreenShowing(), std::nullopt);
     EXPECT_EQ(Gold(), 10 + GetParam().paid);
     EXPECT_EQ(GoldLabel(), std::to_string(10 + GetParam().paid));
+    EXPECT_EQ(PlayerPrefs::GetInt("GoldData", -1), 10 + GetParam().paid) << "a reward is saved when it is paid";
     EXPECT_TRUE(Shown("")) << "the screen's video leaves the choice open";
     EXPECT_TRUE(game::AdmobManager::Instance->rewardBasedVideoRewarded.Empty());
 }

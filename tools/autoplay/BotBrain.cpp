@@ -16,7 +16,14 @@ float HeightInView(const BotView& view) {
 }
 
 // The rope pulls towards its anchor on the upper limit: rising close under it is how runs end.
+// Under a ceiling of traps, the height the body would coast up to must stay clear of it.
 bool NearTheTop(const BotView& view, const BotTuning& tuning) {
+    if (view.trapCeiling != BotView::kNothing) {
+        const float rise = view.velocity.y > 0.0f && view.fallAcceleration > 0.0f
+                               ? view.velocity.y * view.velocity.y / (2.0f * view.fallAcceleration)
+                               : 0.0f;
+        if (view.trapCeiling - (view.position.y + rise) < tuning.ceilingMargin) return true;
+    }
     return view.limitUpper - view.position.y < tuning.upperMargin && view.velocity.y > -1.0f;
 }
 

@@ -25,6 +25,7 @@ struct BotTuning {
     float releaseAbove = 0.6f;      // a swing rising forward above this height is let go
     float releaseAhead = 0.5f;      // ... once the body is this far ahead of the centre
     float upperMargin = 2.5f;       // never hold while rising this close under the upper limit
+    float ceilingMargin = 1.4f;     // ... nor when the rise would take the body's centre this close under a trap
     float fastFall = 7.0f;          // held and falling faster than this: press again (caps the fall)
     float terrainNear = 1.2f;       // terrain this near ahead: hold to swing over it
     float minHold = 0.12f;          // a press lasts at least this long

@@ -76,6 +76,11 @@ struct BotView {
     float trapAhead = kNothing;
     float trapAbove = kNothing;
     float trapBelow = kNothing;
+    // The world height of the lowest trap underside over the body or a little ahead of it: a
+    // ceiling not to rise into.
+    float trapCeiling = kNothing;
+    // How fast the body falls off the rope (world units per second squared, positive).
+    float fallAcceleration = 0.0f;
     // The nearest enemy (not a shot) in the band a bullet sweeps from the body, and the nearest
     // enemy shot coming at the body: free distances ahead, and how far above the body it is.
     float enemyInLine = kNothing;

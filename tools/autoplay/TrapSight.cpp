@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <initializer_list>
 
 #include "engine/core/GameObject.h"
@@ -5,6 +6,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "game/core/ContactRules.h"
 #include "game/player/PlayerProperty.h"
 #include "game/traps/TrapDieAll.h"
@@ -19,6 +22,8 @@ using engine::Vector2;
 constexpr float kLookAhead = 8.0f;
 constexpr float kLookUp = 8.0f;
 constexpr float kLookDown = 12.0f;
+// Where a ceiling of traps is looked for: over the body and this far ahead of it.
+constexpr float kCeilingSteps[] = {0.0f, 1.5f, 3.0f, 4.5f, 6.0f, 7.5f, 9.0f};
 
 int LayerBit(const char* layer) {
     if (!engine::Runtime::HasCurrent()) return 0;
@@ -57,6 +62,19 @@ void GameEyes::LookAtTraps(BotView& view) const {
     view.trapAbove = TrapOnLine(head, head + Vector2{0.0f, kLookUp}, mask);
     const Vector2 foot{p.x, p.y - size.y * 0.5f - 0.02f};
     view.trapBelow = TrapOnLine(foot, foot + Vector2{0.0f, -kLookDown}, mask);
+    // Looked for from the body up, or from the middle of the view when the body is higher: a trap
+    // met high up at the body's own height is overhead too, to be passed under.
+    const float base = view.hasView ? std::min(p.y, view.viewCentre.y) : p.y;
+    for (const float dx : kCeilingSteps) {
+        const Vector2 from{p.x + dx, base};
+        const float d = TrapOnLine(from, from + Vector2{0.0f, kLookUp}, mask);
+        // A line starting inside a trap meets it at once: that one is ahead, not overhead.
+        if (d > 0.0f && d < BotView::kNothing) view.trapCeiling = std::min(view.trapCeiling, from.y + d);
+    }
+    if (const engine::PhysicsWorld* world = engine::PhysicsWorld::Current()) {
+        const float scale = player && player->body() ? player->body()->gravityScale() : 1.0f;
+        view.fallAcceleration = std::max(0.0f, -world->gravity().y * scale);
+    }
     // A kill zone at the bottom of a gap is no ground to land on.
     if (view.trapBelow <= view.groundBelow) view.groundBelow = BotView::kNothing;
 }

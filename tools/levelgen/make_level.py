@@ -284,6 +284,7 @@ SEGMENTS.update(traps.install(globals()))
 
 if __name__ == "__main__":
     __import__("pickups").install(globals())
+    __import__("ceilings").install(SEGMENTS, sprite)  # spiked girders over some of the segments
     __import__("levels").write_all()  # the level mode: cities, levels, finish screen, map (levels.py)
     write_segments()
     write_player()
