@@ -1,4 +1,6 @@
 // Skyline Swing: command line, then the game loop (windowed, or headless).
+#include <malloc.h>
+
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -8,6 +10,8 @@
 
 #include "engine/core/AssetDatabase.h"
 #include "engine/core/Log.h"
+#include "engine/platform/MemoryReport.h"
+#include "engine/platform/OutputFile.h"
 #include "engine/platform/Window.h"
 #include "tools/autoplay/AutoplaySession.h"
 #include "tools/host/GameHost.h"
@@ -18,6 +22,13 @@
 #endif
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // Rasters and decoded sounds are large and short-lived. Once a few such blocks are freed,
+    // glibc raises its mmap threshold and from then on keeps tens of MB of them in the heap for
+    // good; a fixed threshold hands each one back to the system when it is freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+    engine::Window::SetDriverDefaults();
     CLI::App cli{"Skyline Swing: swing from roof to roof on a rope while the city scrolls by."};
     cli.set_version_flag("--version", std::string("skyline-swing ") + SKYLINE_VERSION);
 
@@ -65,6 +76,10 @@ int main(int argc, char** argv) {
                    "Play a recording back instead of real input (its seed, scene and window size unless given); "
                    "headless, the run repeats exactly");
     cli.add_option("--report", reportPath, "At exit, write a JSON summary of the run to this file");
+    std::string memoryReportPath;
+    cli.add_option("--memory-report", memoryReportPath,
+                   "At exit, write where the process's memory goes (JSON: peak, resident set by kind, what each "
+                   "system holds) to this file");
     std::string autoplayStyle;
     cli.add_option("--autoplay", autoplayStyle,
                    "Let the bot play: it picks a character and swings, through the input. 'hold' and 'rhythm' are "
@@ -103,6 +118,14 @@ int main(int argc, char** argv) {
     if (cli.count("--record") > 0) session.record = recordPath;
     if (cli.count("--replay") > 0) session.replay = replayPath;
     if (cli.count("--report") > 0) session.report = reportPath;
+    const bool memoryReport = cli.count("--memory-report") > 0;
+    if (memoryReport) {
+        std::string error;
+        if (!engine::OutputFile::CanWrite(memoryReportPath, error)) {
+            engine::Log::Error("cannot write the memory report: " + error);
+            return 1;
+        }
+    }
     tools::AutoplaySession autoplay(std::move(session));
     const tools::GivenOptions given{cli.count("--seed") > 0, cli.count("--scene") > 0, cli.count("--window") > 0,
                                     cli.count("--frames") > 0};
@@ -113,7 +136,15 @@ int main(int argc, char** argv) {
     if (!autoplay.Attach(host)) return 1;
     while (host.Frame()) {
     }
-    const bool written = autoplay.Finish(host);  // the managers are still up: the report reads them
+    bool written = autoplay.Finish(host);  // the managers are still up: the report reads them
+    if (memoryReport) {
+        // Taken while the scene and its systems are still up, before anything is unloaded.
+        std::string error;
+        if (!engine::OutputFile::Write(memoryReportPath, engine::MemoryReport::Take().ToJson(), error)) {
+            engine::Log::Error("cannot write the memory report: " + error);
+            written = false;
+        }
+    }
     host.Stop();
     // Every file asked for on the command line was written, or the run failed.
     return written && host.ScreenshotDone() ? 0 : 1;

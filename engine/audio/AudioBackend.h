@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -26,6 +27,9 @@ public:
     virtual bool IsPlaying(VoiceId voice) const = 0;
     /// Once a frame with the real (unscaled) frame time: audio does not follow the time scale.
     virtual void Update(float /*unscaledDeltaTime*/) {}
+    // Sounds the backend holds besides the clips' own samples (decoded effects), and their bytes.
+    virtual int heldCount() const { return 0; }
+    virtual std::size_t heldBytes() const { return 0; }
 };
 
 }  // namespace engine

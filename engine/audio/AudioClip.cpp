@@ -95,18 +95,26 @@ std::unique_ptr<Asset> LoadAudioClip(AssetDatabase&, const std::filesystem::path
 }  // namespace
 
 std::unique_ptr<AudioClip> AudioClip::FromPcm(PcmBuffer pcm, bool isMusic, std::string name, std::string& error) {
-    std::vector<std::uint8_t> wav = EncodeWav(pcm);
-    if (wav.empty()) {
+    // The mixer reads the samples as a WAV; samples that cannot be one would fail only when played.
+    if (WavHeader(pcm).empty()) {
         error = name + ": the samples cannot be made into a WAV";
         return nullptr;
     }
     std::unique_ptr<AudioClip> clip(new AudioClip());
     clip->_length = pcm.Seconds();
-    clip->_pcm = std::move(pcm);
-    clip->_wav = std::move(wav);
+    pcm.samples.shrink_to_fit();
+    clip->_pcm = std::make_shared<const PcmBuffer>(std::move(pcm));
     clip->_isMusic = isMusic;
     clip->_name = std::move(name);
+    gLiveCount.fetch_add(1, std::memory_order_relaxed);
+    gLiveBytes.fetch_add(clip->sampleBytes(), std::memory_order_relaxed);
     return clip;
+}
+
+AudioClip::~AudioClip() {
+    if (!_pcm) return;
+    gLiveCount.fetch_sub(1, std::memory_order_relaxed);
+    gLiveBytes.fetch_sub(sampleBytes(), std::memory_order_relaxed);
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/WavStream.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 
@@ -32,6 +33,10 @@ void SdlMixerBackend::ChunkDeleter::operator()(Mix_Chunk* chunk) const {
     if (chunk) Mix_FreeChunk(chunk);
 }
 
+void SdlMixerBackend::MusicDeleter::operator()(Mix_Music* music) const {
+    if (music) Mix_FreeMusic(music);
+}
+
 std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open(std::string& error) {
     if (gOpen) {
         error = "the sound device is already open";
@@ -54,6 +59,7 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open(std::string& error) {
 
 SdlMixerBackend::~SdlMixerBackend() {
     Mix_HaltChannel(-1);
+    StopMusic();
     _chunks.clear();
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -63,9 +69,8 @@ SdlMixerBackend::~SdlMixerBackend() {
 Mix_Chunk* SdlMixerBackend::ChunkFor(const AudioClip& clip) {
     auto it = _chunks.find(clip.InstanceId());
     if (it != _chunks.end()) return it->second.get();
-    const auto& wav = clip.wav();
     Mix_Chunk* chunk = nullptr;
-    if (SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()))) chunk = Mix_LoadWAV_RW(rw, 1);
+    if (SDL_RWops* rw = OpenWavStream(clip.sharedPcm())) chunk = Mix_LoadWAV_RW(rw, 1);
     // A clip that fails is remembered as such, so the log gets one line, not one per play.
     if (!chunk) Log::Error("sound '" + clip.DisplayName() + "' cannot be played: " + Mix_GetError());
     return _chunks.emplace(clip.InstanceId(), std::unique_ptr<Mix_Chunk, ChunkDeleter>(chunk)).first->second.get();
@@ -81,7 +86,51 @@ int SdlMixerBackend::FreeChannel() {
     return now > have ? have : -1;
 }
 
+int SdlMixerBackend::heldCount() const {
+    int count = 0;
+    for (const auto& [id, chunk] : _chunks) count += chunk ? 1 : 0;
+    return count;
+}
+
+std::size_t SdlMixerBackend::heldBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [id, chunk] : _chunks)
+        if (chunk) bytes += chunk->alen;
+    return bytes;
+}
+
+VoiceId SdlMixerBackend::StartMusic(const AudioClip& clip, float volume, bool loop) {
+    StopMusic();
+    Mix_Music* music = nullptr;
+    if (SDL_RWops* rw = OpenWavStream(clip.sharedPcm())) music = Mix_LoadMUS_RW(rw, 1);
+    if (!music) {
+        if (_musicFailed.insert(clip.InstanceId()).second)
+            Log::Error("music '" + clip.DisplayName() + "' cannot be played: " + Mix_GetError());
+        return 0;
+    }
+    _music.reset(music);
+    Mix_VolumeMusic(MixVolume(volume));
+    if (Mix_PlayMusic(music, loop ? -1 : 0) < 0) {
+        Log::Error("music '" + clip.DisplayName() + "' cannot be played: " + Mix_GetError());
+        _music.reset();
+        return 0;
+    }
+    _musicVoice = _nextId++;
+    return _musicVoice;
+}
+
+void SdlMixerBackend::StopMusic() {
+    if (_music) Mix_HaltMusic();
+    _music.reset();
+    _musicVoice = 0;
+}
+
+bool SdlMixerBackend::MusicPlays(VoiceId voice) const {
+    return voice != 0 && voice == _musicVoice && Mix_PlayingMusic() != 0;
+}
+
 VoiceId SdlMixerBackend::Start(const AudioClip& clip, float volume, bool loop, bool oneShot) {
+    if (clip.isMusic()) return StartMusic(clip, volume, loop && !oneShot);
     Mix_Chunk* chunk = ChunkFor(clip);
     if (!chunk) return 0;
     const int channel = FreeChannel();
@@ -108,6 +157,10 @@ int SdlMixerBackend::ChannelOf(VoiceId voice) const {
 }
 
 void SdlMixerBackend::Stop(VoiceId voice) {
+    if (voice != 0 && voice == _musicVoice) {
+        StopMusic();
+        return;
+    }
     const int channel = ChannelOf(voice);
     if (channel < 0) return;
     Mix_HaltChannel(channel);
@@ -115,11 +168,16 @@ void SdlMixerBackend::Stop(VoiceId voice) {
 }
 
 void SdlMixerBackend::SetVolume(VoiceId voice, float volume) {
+    if (voice != 0 && voice == _musicVoice) {
+        Mix_VolumeMusic(MixVolume(volume));
+        return;
+    }
     const int channel = ChannelOf(voice);
     if (channel >= 0) Mix_Volume(channel, MixVolume(volume));
 }
 
 bool SdlMixerBackend::IsPlaying(VoiceId voice) const {
+    if (voice != 0 && voice == _musicVoice) return MusicPlays(voice);
     const int channel = ChannelOf(voice);
     return channel >= 0 && Mix_Playing(channel) != 0;
 }

@@ -9,6 +9,8 @@
 namespace engine {
 namespace {
 
+constexpr uint32_t kHeaderBytes = 44;
+
 void PutTag(std::vector<uint8_t>& out, const char (&tag)[5]) { out.insert(out.end(), tag, tag + 4); }
 
 void PutU16(std::vector<uint8_t>& out, uint16_t value) {
@@ -22,8 +24,7 @@ void PutU32(std::vector<uint8_t>& out, uint32_t value) {
 
 }  // namespace
 
-std::vector<uint8_t> EncodeWav(const PcmBuffer& pcm) {
-    constexpr uint32_t headerBytes = 44;
+std::vector<uint8_t> WavHeader(const PcmBuffer& pcm) {
     constexpr int maxChannels = 8;
     constexpr int maxRate = 384000;
     if (pcm.channels < 1 || pcm.channels > maxChannels || pcm.sampleRate < 1 || pcm.sampleRate > maxRate) {
@@ -38,7 +39,7 @@ std::vector<uint8_t> EncodeWav(const PcmBuffer& pcm) {
     }
     // The RIFF size field is 32 bits and counts everything after itself.
     const uint64_t dataBytes = static_cast<uint64_t>(pcm.samples.size()) * 2;
-    if (dataBytes > std::numeric_limits<uint32_t>::max() - (headerBytes - 8)) {
+    if (dataBytes > std::numeric_limits<uint32_t>::max() - (kHeaderBytes - 8)) {
         Log::Error("EncodeWav: " + std::to_string(pcm.samples.size()) + " samples are too many for a WAV file");
         return {};
     }
@@ -47,9 +48,9 @@ std::vector<uint8_t> EncodeWav(const PcmBuffer& pcm) {
     const auto rate = static_cast<uint32_t>(pcm.sampleRate);
     const auto blockAlign = static_cast<uint16_t>(channels * 2);
     std::vector<uint8_t> out;
-    out.reserve(headerBytes + dataBytes);
+    out.reserve(kHeaderBytes);
     PutTag(out, "RIFF");
-    PutU32(out, static_cast<uint32_t>(headerBytes - 8 + dataBytes));
+    PutU32(out, static_cast<uint32_t>(kHeaderBytes - 8 + dataBytes));
     PutTag(out, "WAVE");
     PutTag(out, "fmt ");
     PutU32(out, 16);  // size of the PCM format chunk
@@ -61,6 +62,14 @@ std::vector<uint8_t> EncodeWav(const PcmBuffer& pcm) {
     PutU16(out, 16);
     PutTag(out, "data");
     PutU32(out, static_cast<uint32_t>(dataBytes));
+    return out;
+}
+
+std::vector<uint8_t> EncodeWav(const PcmBuffer& pcm) {
+    std::vector<uint8_t> out = WavHeader(pcm);
+    if (out.empty()) return out;
+    const uint64_t dataBytes = static_cast<uint64_t>(pcm.samples.size()) * 2;
+    out.reserve(kHeaderBytes + dataBytes);
     // Two's complement, little-endian: on a little-endian machine the samples are the bytes.
     if constexpr (std::endian::native == std::endian::little) {
         const auto* bytes = reinterpret_cast<const uint8_t*>(pcm.samples.data());

@@ -13,4 +13,8 @@ namespace engine {
 // no channels, a bad rate, a sample count that is not whole frames, or over 4 GiB.
 std::vector<uint8_t> EncodeWav(const PcmBuffer& pcm);
 
+// The 44 bytes that come before the samples in EncodeWav's file; none (and an error in the log)
+// for a buffer EncodeWav would refuse.
+std::vector<uint8_t> WavHeader(const PcmBuffer& pcm);
+
 }  // namespace engine

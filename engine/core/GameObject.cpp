@@ -1,6 +1,7 @@
 #include "engine/core/GameObject.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Component.h"
@@ -9,6 +10,33 @@
 #include "engine/core/Scene.h"
 
 namespace engine {
+namespace {
+
+std::atomic<std::uint64_t> gTreeVersion{1};
+
+std::vector<TreeWatcher*>& Watchers() {
+    static std::vector<TreeWatcher*> watchers;
+    return watchers;
+}
+
+}  // namespace
+
+std::uint64_t GameObject::TreeVersion() { return gTreeVersion.load(std::memory_order_relaxed); }
+
+void GameObject::TreeReordered() { gTreeVersion.fetch_add(1, std::memory_order_relaxed); }
+
+void GameObject::AddTreeWatcher(TreeWatcher* watcher) {
+    auto& list = Watchers();
+    if (watcher && std::find(list.begin(), list.end(), watcher) == list.end()) list.push_back(watcher);
+}
+
+void GameObject::RemoveTreeWatcher(TreeWatcher* watcher) { std::erase(Watchers(), watcher); }
+
+void GameObject::NotifyWatchers(const GameObject& object) {
+    // By index: a watcher may leave while it is told.
+    auto& list = Watchers();
+    for (size_t i = 0; i < list.size(); ++i) list[i]->ObjectChanged(object);
+}
 
 GameObject::GameObject(std::string name) : _name(std::move(name)), _transform(*this) {}
 
@@ -119,11 +147,49 @@ void GameObject::Reparent(GameObject* parent) {
         targetScene->AddRoot(std::move(self));
     }
     if (targetScene != _scene) SetSceneOfSubtree(*this, targetScene);
+    NotifyWatchers(*this);
 
     const bool parentActive = parent ? parent->_activeInHierarchy : (_scene && _scene->isLoaded());
     std::vector<GameObject*> changed;
     SetHierarchyActive(*this, parentActive, changed);
     if (!changed.empty() && Runtime::HasCurrent()) Runtime::Current().OnActiveChanged(changed);
+}
+
+void GameObject::MoveAmongSiblings(int index) {
+    if (_destroyed) return;
+    if (GameObject* parent = Parent()) {
+        auto& owned = parent->_children;
+        auto& order = parent->_transform._children;
+        const auto at = std::find_if(owned.begin(), owned.end(), [this](const auto& c) { return c.get() == this; });
+        if (at == owned.end()) return;
+        const int from = static_cast<int>(at - owned.begin());
+        const int last = static_cast<int>(owned.size()) - 1;
+        const int to = index < 0 || index > last ? last : index;
+        if (to == from) return;
+        // Both lists keep the same order.
+        auto move = [from, to](auto& list) {
+            auto item = std::move(list[static_cast<size_t>(from)]);
+            list.erase(list.begin() + from);
+            list.insert(list.begin() + to, std::move(item));
+        };
+        move(owned);
+        move(order);
+    } else if (_scene) {
+        auto& roots = _scene->_roots;
+        const auto at = std::find_if(roots.begin(), roots.end(), [this](const auto& r) { return r.get() == this; });
+        if (at == roots.end()) return;
+        const int from = static_cast<int>(at - roots.begin());
+        const int last = static_cast<int>(roots.size()) - 1;
+        const int to = index < 0 || index > last ? last : index;
+        if (to == from) return;
+        std::unique_ptr<GameObject> self = std::move(*at);
+        roots.erase(at);
+        roots.insert(roots.begin() + to, std::move(self));
+    } else {
+        return;
+    }
+    TreeReordered();
+    NotifyWatchers(*this);
 }
 
 // GameObject's own methods for bound events ("component": "GameObject").
@@ -154,6 +220,7 @@ GameObject* Scene::Find(std::string_view path) const {
 }
 
 void Scene::AddRoot(std::unique_ptr<GameObject> object, int index) {
+    GameObject::TreeReordered();
     object->_scene = this;
     if (index < 0 || index > static_cast<int>(_roots.size())) _roots.push_back(std::move(object));
     else _roots.insert(_roots.begin() + index, std::move(object));

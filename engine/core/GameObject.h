@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -14,6 +15,18 @@ class Component;
 class Scene;
 template <class T>
 class TypeBuilder;
+
+// A system that keeps its own view of the tree (the UI's layout) and must hear when it goes
+// stale: an object was added, reparented or moved among its siblings, went active or inactive
+// in the hierarchy, changed its local scale, or gained or lost a component while active.
+// Called on the main thread, before any hook the change runs.
+class TreeWatcher {
+public:
+    virtual void ObjectChanged(const GameObject& object) = 0;
+
+protected:
+    ~TreeWatcher() = default;
+};
 
 // A node of a scene: a name, a layer, an active flag, a transform, components and children.
 class GameObject final : public Object {
@@ -98,6 +111,12 @@ public:
     GameObject* Parent() const;
     GameObject* FindChild(std::string_view path) const;
 
+    // Changes whenever an object is placed in a tree or moved among its siblings (on any
+    // thread), so that whoever keeps things in hierarchy order knows when to sort again.
+    static std::uint64_t TreeVersion();
+    static void AddTreeWatcher(TreeWatcher* watcher);
+    static void RemoveTreeWatcher(TreeWatcher* watcher);
+
 private:
     friend class Transform;
     friend class Scene;
@@ -105,6 +124,9 @@ private:
     friend class SceneLoader;
 
     void Reparent(GameObject* parent);
+    void MoveAmongSiblings(int index);
+    static void TreeReordered();
+    static void NotifyWatchers(const GameObject& object);
     static void SetHierarchyActive(GameObject& go, bool parentActive, std::vector<GameObject*>& changed);
     static void SetSceneOfSubtree(GameObject& go, Scene* scene);
     // Hands the components destroyed during a walk to the runtime, unless the object dies too.

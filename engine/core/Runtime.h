@@ -84,6 +84,10 @@ public:
     Scene& keptScene() { return *_kept; }
     // Loads now (the first scene, tools, tests). False and an error in the log if it cannot be.
     bool LoadSceneNow(std::string_view name);
+    // Reads a scene's files and prepares the sprites and sounds they name, without building it:
+    // a later load of it only takes them. Safe on any thread while the main thread goes on with
+    // what touches no assets (the first scene is prepared while the window opens).
+    void PrepareScene(std::string_view name);
     // Builds a scene from a document now, under the given name (tests, the validator).
     bool LoadSceneFromJson(const Json& doc, std::string_view name, std::string_view file = "<memory>");
     // Switches at the end of the current frame.

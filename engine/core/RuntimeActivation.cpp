@@ -86,6 +86,9 @@ size_t Runtime::LiveBehaviourCount() const { return _live.size() - _liveHoles; }
 // --- activation --------------------------------------------------------------------------------
 
 void Runtime::OnActiveChanged(const std::vector<GameObject*>& changed) {
+    // The watchers hear of the top of each changed subtree: the first, and each scene root.
+    for (size_t i = 0; i < changed.size(); ++i)
+        if (i == 0 || !changed[i]->Parent()) GameObject::NotifyWatchers(*changed[i]);
     for (GameObject* go : changed) {
         if (!go->activeInHierarchy())
             go->ForEachComponent([this](Component& c) {
@@ -99,6 +102,7 @@ void Runtime::OnActiveChanged(const std::vector<GameObject*>& changed) {
 }
 
 void Runtime::OnComponentAdded(Component& component) {
+    if (component.gameObject().activeInHierarchy()) GameObject::NotifyWatchers(component.gameObject());
     if (auto* b = dynamic_cast<Behaviour*>(&component); b && component.gameObject().activeInHierarchy())
         UpdateBehaviour(*b);
 }

@@ -62,6 +62,7 @@ void Runtime::DestroyNow(GameObject* object) {
 
 void Runtime::DestroyNow(Component* component) {
     if (!component || component->_destroyed) return;
+    if (component->gameObject().activeInHierarchy()) GameObject::NotifyWatchers(component->gameObject());
     if (auto* b = dynamic_cast<Behaviour*>(component)) {
         b->_destroyed = true;
         StopRoutines(*b);

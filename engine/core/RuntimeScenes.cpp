@@ -101,6 +101,14 @@ bool Runtime::LoadSceneNow(std::string_view name) {
     return true;
 }
 
+void Runtime::PrepareScene(std::string_view name) {
+    const SceneEntry* entry = _project.FindScene(name);
+    if (!entry) return;  // the load says so
+    std::string error;
+    auto docs = ReadAhead(*_assets, entry->file, error, {});
+    if (!docs.empty()) _assets->Prepare(docs, PrepareWorkers());
+}
+
 bool Runtime::LoadSceneFromJson(const Json& doc, std::string_view name, std::string_view file) {
     auto scene = std::make_unique<Scene>(std::string(name));
     LoadContext ctx(*_assets);

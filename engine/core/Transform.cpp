@@ -84,8 +84,11 @@ void Transform::SetLocalRotation(float degrees) {
 }
 
 void Transform::SetLocalScale(Vector2 scale) {
+    const bool same = scale.x == _localScale.x && scale.y == _localScale.y;
     _localScale = scale;
     MarkDirty();
+    // Scenes being built on a loading thread are not active: only live objects are reported.
+    if (!same && _gameObject->activeInHierarchy()) GameObject::NotifyWatchers(*_gameObject);
 }
 
 Vector3 Transform::position() const {
@@ -153,6 +156,8 @@ int Transform::GetSiblingIndex() const {
     return static_cast<int>(it - _parent->_children.begin());
 }
 
+void Transform::SetSiblingIndex(int index) { _gameObject->MoveAmongSiblings(index); }
+
 bool Transform::IsChildOf(const Transform& ancestor) const {
     for (const Transform* t = this; t; t = t->_parent)
         if (t == &ancestor) return true;
@@ -176,6 +181,7 @@ Transform* Transform::Find(std::string_view path) const {
 
 void Transform::InsertChild(Transform* child, int index) {
     if (index < 0 || index > childCount()) index = childCount();
+    GameObject::TreeReordered();
     _children.insert(_children.begin() + index, child);
     child->_parent = this;
 }

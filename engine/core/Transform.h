@@ -37,6 +37,10 @@ public:
     Transform* GetChild(int index) const { return _children[static_cast<size_t>(index)]; }
     const std::vector<Transform*>& children() const { return _children; }
     int GetSiblingIndex() const;
+    // Moves this object to `index` among its siblings (past the end or negative: last), so it is
+    // drawn and laid out at that place.
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling() { SetSiblingIndex(-1); }
     bool IsChildOf(const Transform& ancestor) const;
     // Finds a descendant by a path of names separated by '/'.
     Transform* Find(std::string_view path) const;

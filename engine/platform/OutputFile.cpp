@@ -162,14 +162,22 @@ OutputFile::Target OutputFile::Inspect(const fs::path& path) {
         return target;
     }
     struct stat named {};
+    if (::stat(path.c_str(), &named) != 0) {
+        target.why = "it is a symbolic link to nothing";
+        return target;
+    }
+    target.kind = KindOf(named.st_mode);
     std::error_code ec;
     const fs::path resolved = fs::canonical(path, ec);
-    if (::stat(path.c_str(), &named) != 0 || ec) {
+    if (ec) {
+        // /dev/stdout on a pipe links to "pipe:[N]", which no path reaches: such a stream is
+        // opened through the link itself. Anything else that cannot be named is refused.
+        if (target.kind == Kind::Stream) return target;
+        target.kind = Kind::Refused;
         target.why = "it is a symbolic link to nothing";
         return target;
     }
     target.path = resolved;
-    target.kind = KindOf(named.st_mode);
     if (target.kind == Kind::Refused) target.why = WhatStands(named.st_mode);
     return target;
 }

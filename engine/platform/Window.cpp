@@ -10,6 +10,7 @@
 #endif
 
 #include <charconv>
+#include <cstdlib>
 
 #include "engine/core/Log.h"
 #include "engine/render/SdlRenderBackend.h"
@@ -30,6 +31,13 @@ bool WindowSettings::ParseSize(std::string_view text, int& width, int& height) {
     width = w;
     height = h;
     return true;
+}
+
+void Window::SetDriverDefaults() {
+    // Without a GPU, Mesa's llvmpipe draws, and it compiles each vertex shader kind with LLVM:
+    // tens of ms of the first frame on a cold shader cache, for the few hundred vertices a frame
+    // of ours has, which its interpreter shades as fast. Drivers for GPUs do not read this.
+    setenv("DRAW_USE_LLVM", "0", 0);
 }
 
 std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::string& error) {

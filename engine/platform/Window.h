@@ -40,6 +40,9 @@ class Window {
 public:
     // Initialises SDL video. nullptr and `error` when no window (or no renderer at all) can be had.
     static std::unique_ptr<Window> Create(const WindowSettings& settings, std::string& error);
+    // Driver settings that only the process environment carries. Call first in main, before any
+    // thread starts (setenv is not safe beside a running getenv); a setting the player made wins.
+    static void SetDriverDefaults();
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

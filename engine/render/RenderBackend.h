@@ -52,6 +52,13 @@ public:
     virtual void SetClip(std::optional<PixelRect> clip) = 0;
     virtual void Present() = 0;
 
+    // The rest of this frame will never be shown (it lacks textures and is drawn again): draws
+    // until the next Clear may be dropped.
+    virtual void DiscardUntilClear() {}
+    // Makes the backend ready for the first textured draws (compiles what a driver compiles on
+    // first use), so that this can run while other threads prepare the textures.
+    virtual void WarmUp() {}
+
     // The frame drawn so far, RGBA8 top to bottom; false when it cannot be read.
     virtual bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) = 0;
 

@@ -21,6 +21,22 @@ namespace {
 Renderer2D* gCurrent = nullptr;
 Renderer2D::PoseProvider gPoseProvider;
 
+// Every enabled and active renderer, in no particular order: drawing sorts them.
+struct DrawList {
+    std::vector<Renderer*> members;
+    bool unranked = false;       // a member joined whose hierarchy order is not known
+    std::uint64_t rankedAt = 0;  // the tree version the members' orders were taken at
+};
+
+DrawList& Listed() {
+    // Never destroyed: a renderer may die after static destruction has begun.
+    static DrawList& list = *new DrawList;
+    return list;
+}
+
+constexpr std::uint32_t kUnplaced = 0xffffffffu;
+constexpr int kComponentBits = 20;
+
 Affine2D Rigid(Vector2 position, float degrees) {
     const float r = degrees * Mathf::Deg2Rad;
     const float cs = std::cos(r), sn = std::sin(r);
@@ -105,6 +121,28 @@ Renderer2D::~Renderer2D() {
 
 Renderer2D* Renderer2D::Current() { return gCurrent; }
 
+int Renderer2D::listedRenderers() { return static_cast<int>(Listed().members.size()); }
+
+void Renderer2D::Join(Renderer& renderer) {
+    if (renderer._drawIndex >= 0) return;
+    DrawList& list = Listed();
+    renderer._drawIndex = static_cast<std::int32_t>(list.members.size());
+    list.members.push_back(&renderer);
+    // Back on the list in a tree that has not changed since it was ranked: its rank still holds.
+    if (renderer._rankVersion != GameObject::TreeVersion()) list.unranked = true;
+}
+
+void Renderer2D::Leave(Renderer& renderer) {
+    if (renderer._drawIndex < 0) return;
+    DrawList& list = Listed();
+    const auto at = static_cast<size_t>(renderer._drawIndex);
+    Renderer* last = list.members.back();
+    list.members[at] = last;
+    last->_drawIndex = static_cast<std::int32_t>(at);
+    list.members.pop_back();
+    renderer._drawIndex = -1;
+}
+
 void Renderer2D::SetPoseProvider(PoseProvider provider) { gPoseProvider = std::move(provider); }
 
 void Renderer2D::Render() {
@@ -113,7 +151,8 @@ void Renderer2D::Render() {
     if (width <= 0 || height <= 0) return;  // minimised: nothing to draw, screenshots wait
     // Nothing would show: headless runs skip collecting and batching. Nothing the simulation
     // reads is made here (the UI lays itself out for pointers on its own).
-    if (!_backend.DrawsPixels() && _screenshots.empty()) return;
+    if ((!_backend.DrawsPixels() || _drawOnlyForScreenshots) && _screenshots.empty()) return;
+    ++_framesDrawn;
     _textures.NextFrame(width, height);
     // A frame that lacks textures is drawn twice: the first pass only learns what is missing,
     // which is then rasterised in parallel. Frames that lack nothing are drawn once.
@@ -166,9 +205,17 @@ void Renderer2D::DrawWorld(const Camera& camera, int width, int height) {
     }
 
     _items.clear();
-    Runtime& runtime = Runtime::Current();
-    Collect(runtime.activeScene(), viewMin, viewMax);
-    Collect(runtime.keptScene(), viewMin, viewMax);
+    RankRenderers();
+    for (Renderer* renderer : Listed().members) {
+        const Affine2D world = PoseOf(renderer->gameObject());
+        Vector2 min, max;
+        if (!renderer->Bounds(world, min, max)) continue;
+        if (max.x < viewMin.x || min.x > viewMax.x || max.y < viewMin.y || min.y > viewMax.y) {
+            ++_stats.culled;
+            continue;
+        }
+        _items.push_back({renderer->sortingLayer.value, renderer->sortingOrder, world.z, renderer->_rank, renderer, world});
+    }
 
     _order.clear();
     for (Item& item : _items) _order.push_back(&item);
@@ -186,32 +233,47 @@ void Renderer2D::DrawWorld(const Camera& camera, int width, int height) {
     _stats.drawn = static_cast<int>(_order.size());
 }
 
-void Renderer2D::Collect(const Scene& scene, Vector2 viewMin, Vector2 viewMax) {
+void Renderer2D::RankRenderers() {
+    DrawList& list = Listed();
+    const std::uint64_t version = GameObject::TreeVersion();
+    if (!list.unranked && list.rankedAt == version) return;
+    // The walk the draw order is defined by (active scene, then the kept one; depth first,
+    // parents before children, siblings in order), but only when the tree or the list changed.
+    _objectOrder.clear();
+    for (const Renderer* r : list.members) _objectOrder.emplace(&r->gameObject(), kUnplaced);
+    std::uint32_t next = 0;
+    if (Runtime::HasCurrent()) {
+        Runtime& runtime = Runtime::Current();
+        NumberObjects(runtime.activeScene(), next);
+        NumberObjects(runtime.keptScene(), next);
+    }
+    for (Renderer* r : list.members) {
+        GameObject& go = r->gameObject();
+        std::uint32_t& place = _objectOrder[&go];
+        if (place == kUnplaced) place = next++;  // outside both scenes: after them, still drawn
+        std::uint64_t component = 0;
+        const auto& components = go.components();
+        while (component < components.size() && components[component].get() != r) ++component;
+        r->_rank = (static_cast<std::uint64_t>(place) << kComponentBits) | component;
+        r->_rankVersion = version;
+    }
+    // Kept in that order, the frame's sort mostly finds its input sorted already.
+    std::sort(list.members.begin(), list.members.end(), [](const Renderer* x, const Renderer* y) { return x->_rank < y->_rank; });
+    for (size_t i = 0; i < list.members.size(); ++i) list.members[i]->_drawIndex = static_cast<std::int32_t>(i);
+    list.unranked = false;
+    list.rankedAt = version;
+}
+
+void Renderer2D::NumberObjects(const Scene& scene, std::uint32_t& next) {
     _stack.clear();
     const auto& roots = scene.roots();
     for (auto it = roots.rbegin(); it != roots.rend(); ++it) _stack.push_back(it->get());
     while (!_stack.empty()) {
         GameObject* object = _stack.back();
         _stack.pop_back();
-        if (!object->activeInHierarchy()) continue;  // and so is all below it
-        bool posed = false;
-        Affine2D world;
-        for (const auto& component : object->components()) {
-            auto* renderer = dynamic_cast<Renderer*>(component.get());
-            if (!renderer || !renderer->isActiveAndEnabled()) continue;
-            if (!posed) {
-                world = PoseOf(*object);
-                posed = true;
-            }
-            Vector2 min, max;
-            if (!renderer->Bounds(world, min, max)) continue;
-            if (max.x < viewMin.x || min.x > viewMax.x || max.y < viewMin.y || min.y > viewMax.y) {
-                ++_stats.culled;
-                continue;
-            }
-            _items.push_back({renderer->sortingLayer.value, renderer->sortingOrder, world.z,
-                              static_cast<std::uint32_t>(_items.size()), renderer, world});
-        }
+        if (!object->activeInHierarchy()) continue;  // and so is all below it: nothing listed there
+        if (auto it = _objectOrder.find(object); it != _objectOrder.end()) it->second = next;
+        ++next;
         const auto& children = object->transform().children();
         for (auto it = children.rbegin(); it != children.rend(); ++it) _stack.push_back(&(*it)->gameObject());
     }

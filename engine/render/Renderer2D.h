@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -62,6 +63,10 @@ public:
     // Saves the next drawn frame (as it is before present) as a PNG; `done` hears whether it worked.
     void RequestScreenshot(std::filesystem::path path, std::function<void(bool saved)> done = {});
     bool screenshotPending() const { return !_screenshots.empty(); }
+    // An offscreen run whose frames nobody sees draws only the frames a screenshot is asked of.
+    void SetDrawOnlyForScreenshots(bool only) { _drawOnlyForScreenshots = only; }
+    // Frames drawn since the renderer was made.
+    int framesDrawn() const { return _framesDrawn; }
     // RGBA8, rows top to bottom, to a PNG file (through OutputFile: a file is replaced whole).
     static bool WritePng(const std::filesystem::path& path, const std::vector<std::uint8_t>& rgba, int width,
                          int height, std::string& error);
@@ -71,13 +76,20 @@ public:
     static void SetPoseProvider(PoseProvider provider);
 
     const FrameStats& lastFrame() const { return _stats; }
+    // The renderers on the draw list: enabled and active ones, whichever Renderer2D draws them.
+    static int listedRenderers();
 
 private:
+    friend class Renderer;
+    // A renderer joins when it is enabled and active and leaves when disabled or destroyed.
+    static void Join(Renderer& renderer);
+    static void Leave(Renderer& renderer);
+
     struct Item {
         int layer;
         int order;
         float z;
-        std::uint32_t sequence;  // hierarchy order
+        std::uint64_t sequence;  // hierarchy order
         Renderer* renderer;
         Affine2D world;
     };
@@ -95,7 +107,9 @@ private:
 
     void DrawFrame(int width, int height);
     void DrawWorld(const Camera& camera, int width, int height);
-    void Collect(const Scene& scene, Vector2 viewMin, Vector2 viewMax);
+    // Gives the listed renderers their hierarchy order when the tree or the list changed since.
+    void RankRenderers();
+    void NumberObjects(const Scene& scene, std::uint32_t& next);
     Affine2D PoseOf(GameObject& object) const;
     void DrawOverlays();
     void SaveScreenshots();
@@ -106,6 +120,7 @@ private:
     std::vector<Item> _items;
     std::vector<Item*> _order;
     std::vector<GameObject*> _stack;
+    std::unordered_map<const GameObject*, std::uint32_t> _objectOrder;
     std::vector<OverlayEntry> _overlays;
     std::vector<OverlayEntry> _addedWhileDrawing;
     bool _drawingOverlays = false;
@@ -113,6 +128,8 @@ private:
     std::vector<ScreenshotRequest> _screenshots;
     std::vector<std::uint8_t> _pixels;
     FrameStats _stats;
+    bool _drawOnlyForScreenshots = false;
+    int _framesDrawn = 0;
 };
 
 }  // namespace engine

@@ -1,7 +1,10 @@
 #include "engine/render/SpriteTextureCache.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -63,7 +66,8 @@ TextureHandle SpriteTextureCache::Get(const Sprite& sprite, float pixelWidth, fl
             return p.sprite->InstanceId() == sprite.InstanceId() && p.step == step;
         });
         if (!asked) _pending.push_back({&sprite, step});
-        return {};  // this pass is never shown
+        _backend.DiscardUntilClear();  // this pass is never shown
+        return {};
     }
     return Rasterize(sprite, entry, step);
 }
@@ -86,26 +90,42 @@ void SpriteTextureCache::PreparePending() {
         bool ok = false;
     };
     std::vector<Job> jobs(_pending.size());
-    auto run = [&](size_t first, size_t stride) {
-        for (size_t i = first; i < _pending.size(); i += stride) {
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::vector<char> ready(_pending.size(), 0);
+    std::atomic<size_t> next{0};
+    auto run = [&] {
+        for (size_t i = next++; i < _pending.size(); i = next++) {
             int w = 0, h = 0;
             RasterSize(*_pending[i].sprite, _pending[i].step, w, h);
             Job& job = jobs[i];
             job.ok = _pending[i].sprite->Rasterize(w, h, job.pixels, job.width, job.height, job.error);
+            {
+                std::lock_guard lock(mutex);
+                ready[i] = 1;
+            }
+            finished.notify_one();  // only the main thread waits
         }
     };
     const size_t workers = std::min<size_t>(_pending.size(), std::max(1u, std::thread::hardware_concurrency()));
     std::vector<std::jthread> threads;
-    for (size_t t = 1; t < workers; ++t) threads.emplace_back(run, t, workers);
-    run(0, workers);
-    threads.clear();  // joins
-    // Textures are made on the main thread: the renderer is not shared.
+    for (size_t t = 0; t < workers; ++t) threads.emplace_back(run);
+    // The main thread meanwhile gets the driver ready to draw, then makes each texture as soon
+    // as its raster is there (in order, so that what is logged does not depend on timing).
+    // Textures are made on the main thread only: the renderer is not shared.
+    _backend.WarmUp();
     for (size_t i = 0; i < _pending.size(); ++i) {
+        {
+            std::unique_lock lock(mutex);
+            finished.wait(lock, [&] { return ready[i] != 0; });
+        }
         const Sprite& sprite = *_pending[i].sprite;
         Entry& entry = _entries[sprite.InstanceId()];
         Upload(sprite, entry, _pending[i].step, jobs[i].pixels, jobs[i].ok ? jobs[i].width : 0,
                jobs[i].ok ? jobs[i].height : 0, jobs[i].error);
+        std::vector<std::uint8_t>().swap(jobs[i].pixels);
     }
+    threads.clear();  // joins
     _pending.clear();
 }
 
@@ -189,6 +209,14 @@ int SpriteTextureCache::textureCount() const {
     int count = _placeholder ? 1 : 0;
     for (const auto& [id, entry] : _entries) count += static_cast<int>(entry.levels.size());
     return count;
+}
+
+std::uint64_t SpriteTextureCache::textureBytes() const {
+    auto bytes = [](TextureHandle t) { return t ? static_cast<std::uint64_t>(t.width) * static_cast<std::uint64_t>(t.height) * 4 : 0; };
+    std::uint64_t total = bytes(_placeholder);
+    for (const auto& [id, entry] : _entries)
+        for (const Level& level : entry.levels) total += bytes(level.texture);
+    return total;
 }
 
 }  // namespace engine

@@ -47,8 +47,10 @@ public:
     void NextFrame(int outputWidth = 0, int outputHeight = 0);
 
     // A frame drawn while deferring gets no texture for every texture it lacks and remembers
-    // what it asked for; PreparePending then rasterises all of it at once on worker threads, so
-    // a frame that shows many new sprites (the first menu frame) waits for the slowest one only.
+    // what it asked for (the backend drops the rest of that frame); PreparePending then
+    // rasterises all of it at once on worker threads, so a frame that shows many new sprites
+    // (the first menu frame) waits for the slowest one only. The main thread meanwhile warms the
+    // backend up and makes each texture as its raster arrives.
     // True from EndDeferring when something was missing (the frame must be drawn again).
     void BeginDeferring();
     bool EndDeferring();
@@ -56,6 +58,8 @@ public:
     // Drops every texture (the backend is about to go away, or the art changed).
     void Clear();
     int textureCount() const;
+    // Bytes of pixels the textures hold (RGBA8), for the memory report.
+    std::uint64_t textureBytes() const;
 
 private:
     struct Level {

@@ -15,10 +15,13 @@ namespace engine {
 class Canvas : public Behaviour {
     ENGINE_TYPE(Canvas, engine::Behaviour)
 public:
-    Vector2 referenceResolution{1920.0f, 1080.0f};
-    float matchWidthOrHeight = 0.5f;
+    Vector2 referenceResolution() const { return _referenceResolution; }
+    void SetReferenceResolution(Vector2 size);
+    float matchWidthOrHeight() const { return _matchWidthOrHeight; }
+    void SetMatchWidthOrHeight(float match);
     // Canvases with a higher order are drawn later, on top, and are hit first.
-    int sortingOrder = 0;
+    int sortingOrder() const { return _sortingOrder; }
+    void SetSortingOrder(int order);
 
     ~Canvas() override;
 
@@ -37,6 +40,9 @@ private:
     void OnDisable() override;
     void Unlist();
 
+    Vector2 _referenceResolution{1920.0f, 1080.0f};
+    float _matchWidthOrHeight = 0.5f;
+    int _sortingOrder = 0;
     float _scaleFactor = 1.0f;
     Vector2 _size;
 };

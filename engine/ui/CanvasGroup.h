@@ -15,6 +15,10 @@ public:
     void SetAlpha(float alpha);
 
 private:
+    // The layout carries the alphas: it is laid out again when a group comes or goes.
+    void OnEnable() override;
+    void OnDisable() override;
+
     float _alpha = 1.0f;
 };
 

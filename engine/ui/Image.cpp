@@ -18,6 +18,7 @@ void Image::SetFillAmount(float amount) { _fillAmount = std::isfinite(amount) ? 
 // A press on an object that goes away ends there, even when the object is back within the same call
 // (a screen switched off and on again): its handlers heard their disable, so the press is stale.
 void Image::OnDisable() {
+    Graphic::OnDisable();
     if (UiSystem* ui = UiSystem::Current()) ui->DropPressesOfInactiveObjects();
 }
 

@@ -2,9 +2,19 @@
 
 #include <algorithm>
 
+#include "engine/ui/UiSystem.h"
+
 namespace engine {
 
+void RectTransform::Set(Vector2& field, Vector2 value) {
+    if (field.x == value.x && field.y == value.y) return;
+    field = value;
+    UiSystem::Invalidate();
+}
+
 UiRect RectTransform::LayoutIn(const UiRect& parent) const {
+    const Vector2 anchorMin = _anchorMin, anchorMax = _anchorMax, pivot = _pivot;
+    const Vector2 anchoredPosition = _anchoredPosition, sizeDelta = _sizeDelta;
     const Vector2 anchorLow{parent.x + parent.width * anchorMin.x, parent.y + parent.height * anchorMin.y};
     const Vector2 anchorHigh{parent.x + parent.width * anchorMax.x, parent.y + parent.height * anchorMax.y};
     const Vector2 stretch = anchorHigh - anchorLow;
@@ -17,18 +27,17 @@ UiRect RectTransform::LayoutIn(const UiRect& parent) const {
 }
 
 void RectTransform::StretchToParent() {
-    anchorMin = {0.0f, 0.0f};
-    anchorMax = {1.0f, 1.0f};
-    sizeDelta = {0.0f, 0.0f};
-    anchoredPosition = {0.0f, 0.0f};
+    SetAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
+    SetSizeDelta({0.0f, 0.0f});
+    SetAnchoredPosition({0.0f, 0.0f});
 }
 
 ENGINE_REGISTER(RectTransform) {
-    t.Field("anchorMin", &RectTransform::anchorMin)
-        .Field("anchorMax", &RectTransform::anchorMax)
-        .Field("pivot", &RectTransform::pivot)
-        .Field("anchoredPosition", &RectTransform::anchoredPosition)
-        .Field("sizeDelta", &RectTransform::sizeDelta);
+    t.Field("anchorMin", &RectTransform::_anchorMin)
+        .Field("anchorMax", &RectTransform::_anchorMax)
+        .Field("pivot", &RectTransform::_pivot)
+        .Field("anchoredPosition", &RectTransform::_anchoredPosition)
+        .Field("sizeDelta", &RectTransform::_sizeDelta);
 }
 
 }  // namespace engine

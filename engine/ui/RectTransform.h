@@ -12,15 +12,26 @@ namespace engine {
 // right); when both anchors meet, sizeDelta is the size; when they are apart, the rect stretches
 // with the parent and sizeDelta is added to the stretched size. anchoredPosition moves the pivot
 // away from the anchor point. The transform's scale scales the rect (and its children) about
-// its pivot; its position and rotation are not used by the UI.
+// its pivot; its position and rotation are not used by the UI. The setters tell the UI that its
+// layout is out of date, so it is laid out again only after something changed.
 class RectTransform : public Component {
     ENGINE_TYPE(RectTransform, engine::Component)
 public:
-    Vector2 anchorMin{0.5f, 0.5f};
-    Vector2 anchorMax{0.5f, 0.5f};
-    Vector2 pivot{0.5f, 0.5f};
-    Vector2 anchoredPosition{0.0f, 0.0f};
-    Vector2 sizeDelta{100.0f, 100.0f};
+    Vector2 anchorMin() const { return _anchorMin; }
+    Vector2 anchorMax() const { return _anchorMax; }
+    Vector2 pivot() const { return _pivot; }
+    Vector2 anchoredPosition() const { return _anchoredPosition; }
+    Vector2 sizeDelta() const { return _sizeDelta; }
+    void SetAnchorMin(Vector2 value) { Set(_anchorMin, value); }
+    void SetAnchorMax(Vector2 value) { Set(_anchorMax, value); }
+    // Both anchors at once.
+    void SetAnchors(Vector2 min, Vector2 max) {
+        Set(_anchorMin, min);
+        Set(_anchorMax, max);
+    }
+    void SetPivot(Vector2 value) { Set(_pivot, value); }
+    void SetAnchoredPosition(Vector2 value) { Set(_anchoredPosition, value); }
+    void SetSizeDelta(Vector2 value) { Set(_sizeDelta, value); }
 
     // This rect laid out in a parent rect (both in the same units), before any scale.
     UiRect LayoutIn(const UiRect& parent) const;
@@ -34,6 +45,13 @@ public:
 
 private:
     friend class UiSystem;
+    static void Set(Vector2& field, Vector2 value);
+
+    Vector2 _anchorMin{0.5f, 0.5f};
+    Vector2 _anchorMax{0.5f, 0.5f};
+    Vector2 _pivot{0.5f, 0.5f};
+    Vector2 _anchoredPosition{0.0f, 0.0f};
+    Vector2 _sizeDelta{100.0f, 100.0f};
     UiRect _rect;
     UiRect _pixelRect;
 };

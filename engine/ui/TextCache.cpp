@@ -118,4 +118,17 @@ TextureHandle TextCache::Render(RenderBackend& backend, const KeyView& key) {
     return backend.CreateTexture(_pixels.data(), w, h);
 }
 
+std::uint64_t TextCache::textureBytes() const {
+    std::uint64_t total = 0;
+    for (const auto& [key, entry] : _entries)
+        if (entry.texture) total += static_cast<std::uint64_t>(entry.texture.width) * static_cast<std::uint64_t>(entry.texture.height) * 4;
+    return total;
+}
+
+int TextCache::openFaceCount() const {
+    int open = 0;
+    for (const Face& face : _faces) open += face.font ? 1 : 0;
+    return open;
+}
+
 }  // namespace engine

@@ -48,6 +48,9 @@ public:
     std::size_t size() const { return _entries.size(); }
     // Runs rendered by SDL_ttf since the start (cache misses).
     std::uint64_t renderCount() const { return _renders; }
+    // Bytes of pixels the kept runs hold (RGBA8) and faces open, for the memory report.
+    std::uint64_t textureBytes() const;
+    int openFaceCount() const;
 
 private:
     struct Key {

@@ -1,6 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -29,6 +30,16 @@ namespace engine {
 namespace {
 
 UiSystem* gCurrent = nullptr;
+
+// Bumped by whatever the layout reads when it changes; a layout made at the current value holds.
+std::atomic<std::uint64_t> gLayoutVersion{1};
+
+// Every enabled and active graphic, in no particular order: the layout puts them in drawing order.
+std::vector<Graphic*>& Graphics() {
+    // Never destroyed: a graphic may die after static destruction has begun.
+    static std::vector<Graphic*>& list = *new std::vector<Graphic*>;
+    return list;
+}
 
 template <class Handler>
 bool HasHandler(const GameObject& go) {
@@ -90,15 +101,52 @@ UiSystem::UiSystem(Input* input, TextCacheSettings text) : _input(input), _text(
     gCurrent = this;
     _nodes.reserve(128);
     if (_input) _listener = _input->AddListener([this](const InputEvent& e) { HandleEvent(e); });
+    GameObject::AddTreeWatcher(this);
 }
 
 UiSystem::~UiSystem() {
+    GameObject::RemoveTreeWatcher(this);
     DetachFromRenderer();
     if (_input) _input->RemoveListener(_listener);
     if (gCurrent == this) gCurrent = nullptr;
 }
 
 UiSystem* UiSystem::Current() { return gCurrent; }
+
+void UiSystem::Invalidate() { gLayoutVersion.fetch_add(1, std::memory_order_relaxed); }
+
+void UiSystem::Join(Graphic& graphic) {
+    if (graphic._listIndex >= 0) return;
+    auto& list = Graphics();
+    graphic._listIndex = static_cast<std::int32_t>(list.size());
+    list.push_back(&graphic);
+    Invalidate();
+}
+
+void UiSystem::Leave(Graphic& graphic) {
+    if (graphic._listIndex < 0) return;
+    auto& list = Graphics();
+    const auto at = static_cast<size_t>(graphic._listIndex);
+    Graphic* last = list.back();
+    list[at] = last;
+    last->_listIndex = static_cast<std::int32_t>(at);
+    list.pop_back();
+    graphic._listIndex = -1;
+    Invalidate();
+}
+
+void UiSystem::ObjectChanged(const GameObject& object) {
+    if (_laidOutAt != gLayoutVersion.load(std::memory_order_relaxed)) return;  // stale already
+    // What was laid out moved or went, or something came or went under a laid-out object.
+    if (IsLaidOut(&object) || IsLaidOut(object.Parent())) Invalidate();
+}
+
+bool UiSystem::IsLaidOut(const GameObject* object) const {
+    if (!object) return false;
+    const auto it = std::lower_bound(_laidOut.begin(), _laidOut.end(), object,
+                                     [](const auto& entry, const GameObject* o) { return entry.first < o; });
+    return it != _laidOut.end() && it->first == object;
+}
 
 void UiSystem::AttachToRenderer(Renderer2D& renderer, int overlayOrder) {
     DetachFromRenderer();
@@ -121,21 +169,54 @@ void UiSystem::DetachFromRenderer() {
 }
 
 void UiSystem::SetReservedEdges(float topPixels, float bottomPixels) {
-    _reservedTop = std::isfinite(topPixels) ? std::max(0.0f, topPixels) : 0.0f;
-    _reservedBottom = std::isfinite(bottomPixels) ? std::max(0.0f, bottomPixels) : 0.0f;
+    const float top = std::isfinite(topPixels) ? std::max(0.0f, topPixels) : 0.0f;
+    const float bottom = std::isfinite(bottomPixels) ? std::max(0.0f, bottomPixels) : 0.0f;
+    if (top == _reservedTop && bottom == _reservedBottom) return;
+    _reservedTop = top;
+    _reservedBottom = bottom;
+    Invalidate();
 }
 
 void UiSystem::SetScreenSize(int width, int height) {
-    _screen = {static_cast<float>(std::max(1, width)), static_cast<float>(std::max(1, height))};
+    const Vector2 screen{static_cast<float>(std::max(1, width)), static_cast<float>(std::max(1, height))};
+    if (screen.x == _screen.x && screen.y == _screen.y) return;
+    _screen = screen;
+    Invalidate();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Layout
 
 void UiSystem::Layout() {
+    const std::uint64_t version = gLayoutVersion.load(std::memory_order_relaxed);
+    if (_laidOutAt == version) return;
+    // Laying out reads the tree and writes only rects: nothing in it changes the version.
+    _laidOutAt = version;
+    ++_layoutCount;
     _nodes.clear();
     SortCanvases();
     for (Canvas* canvas : _canvases) LayoutCanvas(*canvas);
+    _laidOut.clear();
+    for (size_t i = 0; i < _nodes.size(); ++i) _laidOut.emplace_back(_nodes[i].object, static_cast<int>(i));
+    std::sort(_laidOut.begin(), _laidOut.end());
+    ListGraphics();
+}
+
+void UiSystem::ListGraphics() {
+    _drawList.clear();
+    for (Graphic* graphic : Graphics()) {
+        const GameObject* object = &graphic->gameObject();
+        const auto it = std::lower_bound(_laidOut.begin(), _laidOut.end(), object,
+                                         [](const auto& entry, const GameObject* o) { return entry.first < o; });
+        if (it == _laidOut.end() || it->first != object) continue;  // under no enabled canvas
+        const auto& components = object->components();
+        size_t component = 0;
+        while (component < components.size() && components[component].get() != graphic) ++component;
+        _drawList.push_back({it->second, component, graphic, dynamic_cast<Image*>(graphic)});
+    }
+    std::sort(_drawList.begin(), _drawList.end(), [](const DrawItem& a, const DrawItem& b) {
+        return a.node != b.node ? a.node < b.node : a.component < b.component;
+    });
 }
 
 void UiSystem::SortCanvases() {
@@ -149,7 +230,7 @@ void UiSystem::SortCanvases() {
         if (!nested) _canvases.push_back(canvas);
     }
     std::stable_sort(_canvases.begin(), _canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
 }
 
 UiRect UiSystem::ToPixels(const Canvas& canvas, const UiRect& r) const {
@@ -189,7 +270,7 @@ void UiSystem::LayoutChildren(GameObject& parent, const UiRect& parentLocal, Vec
         auto* rt = go.GetComponent<RectTransform>();
         UiRect local = rt ? rt->LayoutIn(parentLocal) : parentLocal;
         if (!Finite(local)) local = {};
-        const Vector2 pivot = rt ? rt->pivot : Vector2{0.5f, 0.5f};
+        const Vector2 pivot = rt ? rt->pivot() : Vector2{0.5f, 0.5f};
         const Vector2 pivotAt{local.x + local.width * pivot.x, local.y + local.height * pivot.y};
         const Vector2 k = child->localScale();
         const Vector2 childScale{scale.x * k.x, scale.y * k.y};
@@ -218,20 +299,18 @@ void UiSystem::Draw(RenderBackend& backend) {
     Layout();
     backend.SetClip(std::nullopt);
     UiDrawContext ctx(backend, _text, _sprites);
-    // Graphics only draw: the node list stays valid through the loop.
-    for (const UiNode& node : _nodes) {
-        for (const auto& c : node.object->components()) {
-            auto* graphic = dynamic_cast<Graphic*>(c.get());
-            if (!graphic || !graphic->isActiveAndEnabled()) continue;
-            if (!_sprites && !_warnedNoSprites) {
-                if (auto* image = dynamic_cast<Image*>(graphic); image && image->sprite()) {
-                    _warnedNoSprites = true;
-                    Log::Warning("ui: no sprite source is wired; images with sprites are not drawn");
-                }
+    // Graphics only draw: the node and draw lists stay valid through the loop.
+    for (const DrawItem& item : _drawList) {
+        Graphic* graphic = item.graphic;
+        if (!_sprites && !_warnedNoSprites) {
+            if (const Image* image = item.image; image && image->sprite()) {
+                _warnedNoSprites = true;
+                Log::Warning("ui: no sprite source is wired; images with sprites are not drawn");
             }
-            ctx.alpha = node.alpha;
-            graphic->Draw(ctx, node);
         }
+        const UiNode& node = _nodes[static_cast<size_t>(item.node)];
+        ctx.alpha = node.alpha;
+        graphic->Draw(ctx, node);
     }
     ctx.alpha = 1.0f;
     _focus.Draw(ctx);
@@ -261,12 +340,13 @@ void UiSystem::DrawNotice(UiDrawContext& ctx) {
 // Pointers
 
 const UiNode* UiSystem::HitNode(Vector2 pixel) const {
-    // Drawn last, on top: the list runs canvas by canvas, parents before children, siblings in order.
-    for (auto it = _nodes.rbegin(); it != _nodes.rend(); ++it) {
-        if (!it->object->activeInHierarchy() || !it->pixelRect.Contains(pixel)) continue;
-        for (const auto& c : it->object->components())
-            if (auto* image = dynamic_cast<Image*>(c.get()); image && image->raycastTarget && image->isActiveAndEnabled())
-                return &*it;
+    // Drawn last, on top: the list runs canvas by canvas, parents before children, siblings in
+    // order; only the laid-out images can be hit.
+    for (auto it = _drawList.rbegin(); it != _drawList.rend(); ++it) {
+        const Image* image = it->image;
+        if (!image || !image->raycastTarget || !image->isActiveAndEnabled()) continue;
+        const UiNode& node = _nodes[static_cast<size_t>(it->node)];
+        if (node.object->activeInHierarchy() && node.pixelRect.Contains(pixel)) return &node;
     }
     return nullptr;
 }

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
@@ -16,6 +18,8 @@ namespace engine {
 
 class Canvas;
 class GameObject;
+class Graphic;
+class Image;
 class KeyBinding;
 class Scene;
 class UiDrawContext;
@@ -29,7 +33,12 @@ struct PointerEventData;
 // pointers and key bindings to the UI objects. One at a time; the app owns it, adds it to the
 // runtime (it drops presses of objects that went inactive after the frame updates) and draws it
 // from a renderer overlay. See docs/ui.md for the layout and routing rules.
-class UiSystem : public RuntimeSystem {
+//
+// The layout is kept until something it reads changes: a rect's anchors, offsets or size, a
+// canvas's settings, a group's alpha, the screen, or the tree under a canvas (an object added,
+// moved, reordered, scaled, shown or hidden, a graphic enabled or disabled). Each of those calls
+// Invalidate, directly or through the tree watcher; drawing and pointers then lay out once.
+class UiSystem : public RuntimeSystem, private TreeWatcher {
 public:
     // With an Input, listens to its events (the Input must outlive this system).
     explicit UiSystem(Input* input = nullptr, TextCacheSettings text = {});
@@ -57,8 +66,13 @@ public:
     void SetSpriteSource(SpriteSource source) { _sprites = std::move(source); }
     TextCache& textCache() { return _text; }
 
-    // Recomputes every rect of every enabled canvas. Drawing and pointer routing do it first.
+    // Brings every rect of every enabled canvas up to date: lays out again when something changed
+    // since the last layout, else does nothing. Drawing and pointer routing do it first.
     void Layout();
+    // Something the layout reads has changed: the next Layout runs (of whichever UI system).
+    static void Invalidate();
+    // How many times a layout actually ran.
+    int layoutCount() const { return _layoutCount; }
     // Lays out, then draws every canvas in order through the backend.
     void Draw(RenderBackend& backend);
     // The laid-out objects of the last layout, in drawing order.
@@ -111,6 +125,11 @@ public:
     void EndOfFrame() override;
 
 private:
+    friend class Graphic;
+    // A graphic joins the list when enabled and active and leaves when disabled or destroyed.
+    static void Join(Graphic& graphic);
+    static void Leave(Graphic& graphic);
+
     struct Press {
         int pointerId;
         Ref<GameObject> pressed;  // took the down; gets the up
@@ -120,6 +139,9 @@ private:
         bool fromBinding;  // released "over" its object whatever the position
     };
 
+    void ObjectChanged(const GameObject& object) override;
+    bool IsLaidOut(const GameObject* object) const;
+    void ListGraphics();
     void SortCanvases();
     void LayoutCanvas(Canvas& canvas);
     void LayoutChildren(GameObject& parent, const UiRect& parentLocal, Vector2 scale, Vector2 offset, Canvas& canvas,
@@ -150,6 +172,18 @@ private:
 
     std::vector<Canvas*> _canvases;  // sorted, reused
     std::vector<UiNode> _nodes;      // reused
+    std::uint64_t _laidOutAt = 0;    // the layout version the nodes were made at
+    int _layoutCount = 0;
+    // The laid-out objects with their node, by address, to tell which changes concern the UI.
+    std::vector<std::pair<const GameObject*, int>> _laidOut;
+    // The listed graphics that are laid out, in drawing order: by node, then component order.
+    struct DrawItem {
+        int node;
+        size_t component;
+        Graphic* graphic;
+        Image* image;  // the graphic when it is an Image: what pointers hit
+    };
+    std::vector<DrawItem> _drawList;
     std::vector<Press> _presses;
 
     // Fingers and the mouse that are down (since their down in this scene), where they are now.

@@ -40,7 +40,7 @@ void StatusEffectTimers::LateUpdate() {
         if (b.slot->activeSelf() != running) b.slot->SetActive(running);
         if (!running) continue;
         if (auto* rect = b.slot->GetComponent<engine::RectTransform>())
-            rect->anchoredPosition.x = static_cast<float>(shown) * _spacing;
+            rect->SetAnchoredPosition({static_cast<float>(shown) * _spacing, rect->anchoredPosition().y});
         ++shown;
         const float left = effect->TimeLeft();
         if (b.text) b.text->SetText(TimeText(left));

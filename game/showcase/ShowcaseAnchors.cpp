@@ -15,8 +15,7 @@ void ShowcaseAnchors::Update() { Apply(OutputIsPortrait()); }
 void ShowcaseAnchors::Apply(bool portrait) {
     auto* rect = GetComponent<engine::RectTransform>();
     if (!rect) return;
-    rect->anchorMin = portrait ? _portraitMin : _landscapeMin;
-    rect->anchorMax = portrait ? _portraitMax : _landscapeMax;
+    rect->SetAnchors(portrait ? _portraitMin : _landscapeMin, portrait ? _portraitMax : _landscapeMax);
 }
 
 ENGINE_REGISTER(ShowcaseAnchors) {

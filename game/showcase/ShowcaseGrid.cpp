@@ -83,11 +83,10 @@ void ShowcaseGrid::Arrange(int columns) {
         if (!cell) continue;
         const float column = static_cast<float>(index % columns);
         const float row = static_cast<float>(index / columns);
-        cell->anchorMin = {column * w, 1.0f - (row + 1.0f) * h};
-        cell->anchorMax = {(column + 1.0f) * w, 1.0f - row * h};
-        cell->pivot = {0.5f, 0.5f};
-        cell->anchoredPosition = {0.0f, 0.0f};
-        cell->sizeDelta = {-_spacing.x, -_spacing.y};
+        cell->SetAnchors({column * w, 1.0f - (row + 1.0f) * h}, {(column + 1.0f) * w, 1.0f - row * h});
+        cell->SetPivot({0.5f, 0.5f});
+        cell->SetAnchoredPosition({0.0f, 0.0f});
+        cell->SetSizeDelta({-_spacing.x, -_spacing.y});
         ++index;
     }
 }

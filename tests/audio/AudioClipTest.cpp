@@ -16,7 +16,7 @@ namespace {
 
 class AudioClipTest : public test::AudioFixture {};
 
-TEST_F(AudioClipTest, ShippedSoundsLoadOnceWithTheirLengthWavAndKind) {
+TEST_F(AudioClipTest, ShippedSoundsLoadOnceWithTheirLengthSamplesAndKind) {
     std::string error;
     AudioClip* coin = rt->assets().Load<AudioClip>("sounds/coin.json", error);
     ASSERT_NE(coin, nullptr) << error;
@@ -24,8 +24,10 @@ TEST_F(AudioClipTest, ShippedSoundsLoadOnceWithTheirLengthWavAndKind) {
     EXPECT_LT(coin->length(), 2.0f);
     EXPECT_FALSE(coin->isMusic());
     EXPECT_FALSE(coin->loopHint());
-    ASSERT_GT(coin->wav().size(), 44u);
-    EXPECT_EQ(std::string(coin->wav().begin(), coin->wav().begin() + 4), "RIFF");
+    EXPECT_EQ(coin->pcm().channels, 1);
+    EXPECT_EQ(coin->pcm().sampleRate, 44100);
+    EXPECT_EQ(coin->sampleBytes(), coin->pcm().samples.size() * 2);
+    EXPECT_NEAR(static_cast<float>(coin->pcm().samples.size()) / 44100.0f, coin->length(), 1e-4f);
     EXPECT_EQ(coin->assetPath(), "sounds/coin.json");
     EXPECT_EQ(rt->assets().Load<AudioClip>("sounds/coin.json", error), coin) << "loaded once";
 

@@ -41,7 +41,8 @@ TEST(PreparedSoundTest, CachedSoundsHaveTheSynthesisersSamples) {
         EXPECT_TRUE(read->pcm().samples == direct.pcm->samples);
         EXPECT_EQ(read->pcm().sampleRate, direct.pcm->sampleRate);
         EXPECT_EQ(read->isMusic(), made->isMusic());
-        EXPECT_TRUE(read->wav() == made->wav());
+        EXPECT_EQ(read->pcm().channels, direct.pcm->channels);
+        EXPECT_EQ(read->length(), made->length());
     }
     EXPECT_EQ(PreparedCache::Shared().rejectedCount(), 0);
     PreparedCache::Shared().Close();

@@ -6,6 +6,9 @@
 
 #include "AudioFixture.h"
 #include "engine/audio/SdlMixerBackend.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
 #include "engine/core/Log.h"
 
 using engine::AudioSystem;
@@ -62,6 +65,62 @@ TEST(SdlMixerBackendTest, PlaysStopsAndDecodesEachClipOnce) {
     std::string again;
     EXPECT_EQ(SdlMixerBackend::Open(again), nullptr) << "one device at a time";
     EXPECT_FALSE(again.empty());
+}
+
+TEST(SdlMixerBackendTest, MusicStreamsFromTheClipOneAtATime) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    std::string error;
+    auto backend = SdlMixerBackend::Open(error);
+    ASSERT_NE(backend, nullptr) << error;
+    auto menu = test::MakeClip("menu", 0.5f, true);
+    auto play = test::MakeClip("play", 0.5f, true);
+    auto blip = test::MakeClip("blip", 0.25f);
+
+    const engine::VoiceId first = backend->Start(*menu, 0.5f, true, false);
+    ASSERT_NE(first, 0u);
+    EXPECT_TRUE(backend->IsPlaying(first));
+    EXPECT_EQ(Mix_VolumeMusic(-1), 64);
+    EXPECT_EQ(backend->cachedClipCount(), 0) << "music is not decoded into a chunk";
+    EXPECT_EQ(backend->heldBytes(), 0u);
+    EXPECT_EQ(backend->heldCount(), 0);
+
+    // An effect is decoded once into the device's format, beside the music.
+    const engine::VoiceId effect = backend->Start(*blip, 1.0f, true, false);
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_NE(Mix_QuerySpec(&frequency, &format, &channels), 0);
+    EXPECT_EQ(backend->heldBytes(), blip->pcm().samples.size() * static_cast<size_t>(channels) * SDL_AUDIO_BITSIZE(format) / 8);
+    EXPECT_EQ(backend->heldCount(), 1);
+    EXPECT_TRUE(backend->IsPlaying(effect));
+    EXPECT_TRUE(backend->IsPlaying(first));
+
+    // Another music takes the stream over; the old id controls nothing any more.
+    const engine::VoiceId second = backend->Start(*play, 1.0f, true, false);
+    ASSERT_NE(second, 0u);
+    EXPECT_FALSE(backend->IsPlaying(first));
+    EXPECT_TRUE(backend->IsPlaying(second));
+    backend->Stop(first);
+    backend->SetVolume(first, 0.0f);
+    EXPECT_TRUE(backend->IsPlaying(second));
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+    backend->SetVolume(second, 0.25f);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 32);
+    backend->Stop(second);
+    EXPECT_FALSE(backend->IsPlaying(second));
+    EXPECT_TRUE(backend->IsPlaying(effect)) << "stopping the music leaves the effects alone";
+
+    // The stream keeps its samples: the clip may go while its music plays.
+    const engine::VoiceId orphan = backend->Start(*menu, 1.0f, true, false);
+    menu.reset();
+    SDL_Delay(50);
+    EXPECT_TRUE(backend->IsPlaying(orphan));
+
+    // Music that does not loop ends by itself.
+    auto jingle = test::MakeClip("jingle", 0.05f, true);
+    const engine::VoiceId once = backend->Start(*jingle, 1.0f, false, false);
+    ASSERT_NE(once, 0u);
+    for (int i = 0; i < 200 && backend->IsPlaying(once); ++i) SDL_Delay(10);
+    EXPECT_FALSE(backend->IsPlaying(once));
 }
 
 TEST(SdlMixerBackendTest, WithoutADeviceTheSystemWarnsOnceAndGoesOnSilent) {

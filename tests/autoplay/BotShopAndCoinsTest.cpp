@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ShopCase{"ALifeShortWithGoldForOne", 1.0f, 2, 80, 0.01f, true},
                       ShopCase{"ALifeShortWithTooLittle", 1.0f, 2, 79, 0.01f, false},
                       ShopCase{"HurtInTheAir", 0.3f, 1, 500, 2.0f, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(BotShop, NotAgainSoonAfterAVisit) {
     BotBrain brain;

@@ -67,7 +67,7 @@ TEST_F(PrepareAhead, LoadTakesWhatWasPreparedAndItIsTheSame) {
     auto* coinA = plain.Load<engine::AudioClip>("sounds/coin.json", e1);
     auto* coinB = ahead.Load<engine::AudioClip>("sounds/coin.json", e2);
     ASSERT_TRUE(coinA && coinB) << e1 << e2;
-    EXPECT_TRUE(coinA->wav() == coinB->wav());
+    EXPECT_TRUE(coinA->pcm().samples == coinB->pcm().samples);
     for (const char* path : {"sprites/broken.svg", "sprites/none.svg"}) {
         SCOPED_TRACE(path);
         std::string plainError, aheadError;
@@ -120,6 +120,36 @@ TEST_F(PrepareAhead, SceneSwitchesWhileWorkersPrepareAreSafe) {
         runtime.LoadSceneAsync("Big");  // and the runtime ends with one under way
     }
     SUCCEED();
+}
+
+// The first scene is prepared on a thread while the main thread opens the window (and may load
+// assets of its own); the load that follows takes every prepared asset and builds the same scene.
+TEST_F(PrepareAhead, APreparedSceneLoadsFromWhatWasPrepared) {
+    std::string objects;
+    for (int i = 0; i < 12; ++i)
+        objects += std::string(i ? "," : "") + R"({"name": "O)" + std::to_string(i) +
+                   R"(", "components": [{"type": "SpriteRenderer", "sprite": "sprites/)" + (i % 2 ? "a" : "b") +
+                   R"(.svg"}, {"type": "AudioSource", "clip": "sounds/coin.json"}]})";
+    folder.Write("prefabs/sign.json", R"({"root": {"name": "Sign",
+                                                   "components": [{"type": "SpriteRenderer", "sprite": "sprites/c.svg"}]}})");
+    folder.Write("sprites/c.svg", Svg(50, 50));
+    folder.Write("sprites/d.svg", Svg(16, 16));
+    folder.Write("scenes/menu.json", R"({"objects": [)" + objects + R"(, {"prefab": "prefabs/sign.json"}]})");
+    folder.Write("project.json", R"({"scenes": [{"name": "Menu", "file": "scenes/menu.json"}]})");
+    engine::RuntimeSettings settings;
+    settings.assetRoot = folder.root;
+    engine::Runtime runtime(settings);
+    std::thread early([&] {
+        runtime.PrepareScene("Menu");
+        runtime.PrepareScene("Nowhere");  // no such scene: nothing happens, the load will say so
+    });
+    std::string error;
+    EXPECT_NE(runtime.assets().Load<engine::Sprite>("sprites/d.svg", error), nullptr) << error;  // the window icon
+    early.join();
+    EXPECT_EQ(runtime.assets().preparedCount(), 4u);  // a, b, the template's c, and the sound
+    ASSERT_TRUE(runtime.LoadSceneNow("Menu"));
+    EXPECT_EQ(runtime.assets().preparedCount(), 0u);
+    EXPECT_NE(runtime.activeScene().FindRoot("O11"), nullptr);
 }
 
 }  // namespace

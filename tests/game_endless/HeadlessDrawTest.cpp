@@ -1,11 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderer2D.h"
 #include "game/core/GameLevelManager.h"
 #include "game/core/GameManager.h"
 #include "game/player/PlayerProperty.h"
+#include "prefs/TempFolder.h"
 #include "tools/autoplay/AutoplayBot.h"
 #include "tools/host/GameHost.h"
 
@@ -15,9 +24,10 @@ struct Outcome {
     int points = 0;
     float playerX = 0, playerY = 0;
     int drawnInLastFrame = 0;
+    int framesDrawn = 0;
 };
 
-Outcome PlayEndless(bool draw, int frames) {
+Outcome PlayEndless(bool draw, int frames, std::optional<std::filesystem::path> screenshot = std::nullopt) {
     game::GameManager::gameStatus = game::GameStatus::MenuGame;
     game::GameManager::stypeGamePlay = game::StypeGamePlay::EndLess;
     tools::HostOptions options;
@@ -29,11 +39,14 @@ Outcome PlayEndless(bool draw, int frames) {
     options.seed = 11;
     options.width = 320;  // small: software drawing is slow
     options.height = 180;
+    options.screenshot = screenshot;
+    options.frames = frames;
     tools::GameHost host(options);
     EXPECT_TRUE(host.Start());
     tools::AutoplayBot bot(host.input(), host.ui());
     host.SetBeforeFrame([&](tools::GameHost&) { bot.Step(); });
-    for (int i = 0; i < frames; ++i) host.Frame();
+    while (host.Frame()) {
+    }
     Outcome out;
     if (auto* level = game::GameLevelManager::Instance) out.points = level->GetPoint();
     if (auto* player = game::PlayerProperty::Instance) {
@@ -42,6 +55,7 @@ Outcome PlayEndless(bool draw, int frames) {
         out.playerY = p.y;
     }
     out.drawnInLastFrame = host.renderer()->lastFrame().drawn;
+    out.framesDrawn = host.renderer()->framesDrawn();
     return out;
 }
 
@@ -58,6 +72,52 @@ TEST(HeadlessDraw, SkippingTheDrawLeavesTheSimulationAsItIs) {
     EXPECT_EQ(skipped.points, drawn.points);
     EXPECT_EQ(skipped.playerX, drawn.playerX);
     EXPECT_EQ(skipped.playerY, drawn.playerY);
+}
+
+// The share of pixels of two pictures of one size that differ by more than a little; 1 when
+// either cannot be read or the sizes differ.
+double ShareDiffering(const std::filesystem::path& a, const std::filesystem::path& b) {
+    auto load = [](const std::filesystem::path& file) -> SDL_Surface* {
+        SDL_Surface* loaded = IMG_Load(file.string().c_str());
+        if (!loaded) return nullptr;
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        return rgba;
+    };
+    SDL_Surface* x = load(a);
+    SDL_Surface* y = load(b);
+    double share = 1.0;
+    if (x && y && x->w == y->w && x->h == y->h && x->w > 0 && x->h > 0) {
+        int differing = 0;
+        for (int row = 0; row < x->h; ++row)
+            for (int col = 0; col < x->w; ++col) {
+                const auto* p = static_cast<const std::uint8_t*>(x->pixels) + row * x->pitch + col * 4;
+                const auto* q = static_cast<const std::uint8_t*>(y->pixels) + row * y->pitch + col * 4;
+                for (int c = 0; c < 4; ++c)
+                    if (std::abs(p[c] - q[c]) > 16) {
+                        ++differing;
+                        break;
+                    }
+            }
+        share = static_cast<double>(differing) / (x->w * x->h);
+    }
+    SDL_FreeSurface(x);
+    SDL_FreeSurface(y);
+    return share;
+}
+
+// A headless screenshot draws only its own frame, and shows what drawing every frame shows (but
+// for a sprite or two rasterised at another size: drawn every frame, an icon keeps the raster
+// made for the larger copy an earlier screen showed).
+TEST(HeadlessDraw, AScreenshotRunDrawsOnlyTheLastFrameAndItLooksTheSame) {
+    const TempFolder dir;
+    engine::Log::SetQuiet(true);
+    const Outcome once = PlayEndless(false, 240, dir / "once.png");
+    const Outcome every = PlayEndless(true, 240, dir / "every.png");
+    engine::Log::SetQuiet(false);
+    EXPECT_EQ(once.framesDrawn, 1);
+    EXPECT_EQ(every.framesDrawn, 240);
+    EXPECT_LT(ShareDiffering(dir / "once.png", dir / "every.png"), 0.005);
 }
 
 }  // namespace

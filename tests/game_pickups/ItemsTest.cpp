@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         Gain{"Magnet", "ItemsMagnet", R"(, "_timeEffect": 2.5)", 0, 100, 3, 1, Effect::Magnet, false},
         Gain{"Power", "ItemsPower", R"(, "_timeEffect": 4)", 0, 100, 3, 1, Effect::Power, true},
         Gain{"Shield", "ItemsShield", R"(, "_timeEffect": 3)", 0, 100, 3, 1, Effect::Shield, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(ItemsTest, APowerOfFourSecondsKeepsThePlayerSafeForFourSeconds) {
     BuildWith(Notes({"Power"}) + Pickup("Power", "ItemsPower", R"(, "_timeEffect": 4)", 2, 1) + ",");

@@ -70,12 +70,12 @@ private:
 };
 
 struct RunOptions {
-    std::optional<std::filesystem::path> prefs;  // empty: the save lives in memory
+    std::optional<std::filesystem::path> prefs{};  // empty: the save lives in memory
     int width = 1280;
     int height = 720;
     bool draw = false;  // the software renderer, for screenshots
     std::string ads = "off";  // "sim": ads load after a short delay
-    std::string scene;        // empty: the first scene, as the game starts
+    std::string scene{};      // empty: the first scene, as the game starts
 };
 
 // The whole game as a player starts it: the first scene of the list with every system, headless,

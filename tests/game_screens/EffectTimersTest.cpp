@@ -44,7 +44,7 @@ protected:
     }
     game::PlayerProperty& player() { return *game::PlayerProperty::Instance; }
     float X(const std::string& badge) {
-        return Find("Canvas/StatusBar/Effects/" + badge)->GetComponent<engine::RectTransform>()->anchoredPosition.x;
+        return Find("Canvas/StatusBar/Effects/" + badge)->GetComponent<engine::RectTransform>()->anchoredPosition().x;
     }
     std::string Badge(const std::string& e) { return "Canvas/StatusBar/Effects/" + e; }
 };

@@ -130,7 +130,7 @@ TEST_P(CheckPointLayers, WakesEveryActiveObjectOfItsListInOrderOnceForThePlayerO
 INSTANTIATE_TEST_SUITE_P(Layers, CheckPointLayers,
                          ::testing::Values(std::pair{"Player", true}, std::pair{"IgnorePlayer", true},
                                            std::pair{"Enemy", false}, std::pair{"Default", false}),
-                         [](const auto& info) { return std::string(info.param.first); });
+                         [](const auto& row) { return std::string(row.param.first); });
 
 TEST_F(WorldObjects, CheckPointIsArmedAgainByItsSegmentsReset) {
     Load();
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FinishCase{"DuringADeath", GameStatus::Result, "Player", false},
                       FinishCase{"Paused", GameStatus::Pause, "Player", false},
                       FinishCase{"AnEnemy", GameStatus::Playing, "Enemy", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(WorldObjects, CarIsHiddenUntilStartedThenPlaysItsEffectsAndStartsPlay) {
     Load();

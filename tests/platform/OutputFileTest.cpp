@@ -161,6 +161,25 @@ TEST(OutputFileTest, APipeIsWrittenIntoWhenSomeoneReadsAndRefusedWhenNobodyDoes)
     EXPECT_EQ(Entries(folder.path), 1u);
 }
 
+// /dev/stdout of a program piped into another is a link to "pipe:[N]": no path, yet a stream.
+TEST(OutputFileTest, AnUnnamedPipeBehindALinkIsWrittenInto) {
+    int ends[2] = {-1, -1};
+    ASSERT_EQ(::pipe(ends), 0);
+    const fs::path link = "/proc/self/fd/" + std::to_string(ends[1]);
+    std::error_code ec;
+    (void)fs::canonical(link, ec);
+    if (!ec) GTEST_SKIP() << "this system names pipes by a path";
+    EXPECT_EQ(OutputFile::Inspect(link).kind, OutputFile::Kind::Stream);
+    std::string error;
+    EXPECT_TRUE(OutputFile::CanWrite(link, error)) << error;
+    EXPECT_TRUE(OutputFile::Write(link, "piped", error)) << error;
+    ::close(ends[1]);
+    char buffer[16] = {};
+    EXPECT_EQ(::read(ends[0], buffer, sizeof(buffer)), 5);
+    EXPECT_EQ(std::string(buffer), "piped");
+    ::close(ends[0]);
+}
+
 TEST(OutputFileTest, WhatIsNotAFileIsLeftAsItIs) {
     Folder folder;
     struct Case {

@@ -63,11 +63,10 @@ protected:
                          Vector2 position, Vector2 size) {
         GameObject* go = rt.Make(name, parent);
         auto* r = go->AddComponent<RectTransform>();
-        r->anchorMin = anchorMin;
-        r->anchorMax = anchorMax;
-        r->pivot = pivot;
-        r->anchoredPosition = position;
-        r->sizeDelta = size;
+        r->SetAnchors(anchorMin, anchorMax);
+        r->SetPivot(pivot);
+        r->SetAnchoredPosition(position);
+        r->SetSizeDelta(size);
         return *r;
     }
 };
@@ -111,13 +110,14 @@ TEST_F(Layout, ScaleShrinksTheSubtreeAboutThePivot) {
     GameObject* canvas = MakeCanvas("Canvas");
     GameObject* dialog = rt.Make("Dialog", canvas);
     auto* d = dialog->AddComponent<RectTransform>();
-    d->sizeDelta = {600, 400};  // centred, pivot in the middle
+    d->SetSizeDelta({600, 400});  // centred, pivot in the middle
     dialog->transform().SetLocalScale({0.5f, 0.5f});
     GameObject* tab = rt.Make("Tab", dialog);
     auto* t = tab->AddComponent<RectTransform>();
-    t->anchorMin = t->anchorMax = t->pivot = {0, 1};
-    t->anchoredPosition = {10, -10};
-    t->sizeDelta = {100, 50};
+    t->SetAnchors({0, 1}, {0, 1});
+    t->SetPivot({0, 1});
+    t->SetAnchoredPosition({10, -10});
+    t->SetSizeDelta({100, 50});
     ui.Layout();
     EXPECT_TRUE(Near(d->pixelRect(), {810, 440, 300, 200}));
     EXPECT_TRUE(Near(t->pixelRect(), {815, 445, 50, 25}));
@@ -134,9 +134,8 @@ TEST_F(Layout, ObjectWithoutRectTransformFillsItsParent) {
 
 TEST_F(Layout, ShrinkingPastNothingIsAnEmptyRect) {
     RectTransform r;
-    r.anchorMin = {0, 0};
-    r.anchorMax = {1, 1};
-    r.sizeDelta = {-500, -50};
+    r.SetAnchors({0, 0}, {1, 1});
+    r.SetSizeDelta({-500, -50});
     const UiRect out = r.LayoutIn({0, 0, 400, 300});
     EXPECT_EQ(out.width, 0.0f);
     EXPECT_EQ(out.height, 250.0f);
@@ -145,8 +144,8 @@ TEST_F(Layout, ShrinkingPastNothingIsAnEmptyRect) {
 TEST_F(Layout, BrokenNumbersNeitherCrashNorHit) {
     GameObject* canvas = MakeCanvas("Canvas");
     GameObject* box = MakeRect("Box", canvas, {0, 0, 100, 100});
-    test::Get<RectTransform>(box).sizeDelta = {std::nanf(""), 100};
-    test::Get<engine::Canvas>(canvas).referenceResolution = {0, 0};
+    test::Get<RectTransform>(box).SetSizeDelta({std::nanf(""), 100});
+    test::Get<engine::Canvas>(canvas).SetReferenceResolution({0, 0});
     EXPECT_EQ(ui.Raycast(Px(50, 50)), nullptr);
     test::FakeBackend backend;
     ui.Draw(backend);

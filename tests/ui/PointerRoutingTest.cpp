@@ -253,7 +253,7 @@ TEST_F(Routing, HigherSortingOrderWinsThenLaterSiblings) {
               (Journal{"TopPanel:Down(0)", "BottomSecond:Down(1)", "BottomFirst:Down(2)"}));
     EXPECT_EQ(ui.Raycast(Px(950, 500)), a);
 
-    test::Get<engine::Canvas>(top).sortingOrder = -1;
+    test::Get<engine::Canvas>(top).SetSortingOrder(-1);
     EXPECT_EQ(ui.Raycast(Px(950, 500)), b2);
 }
 

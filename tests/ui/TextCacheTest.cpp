@@ -107,7 +107,7 @@ TEST_F(TextDraw, LineBreaksAndWrappingMakeMoreLines) {
     EXPECT_GT(backend.draws.at(0).texture.height, oneLine.height * 3 / 2);
 
     text->SetText("Tap and hold to swing");
-    test::Get<engine::RectTransform>(box).sizeDelta = {300, 200};
+    test::Get<engine::RectTransform>(box).SetSizeDelta({300, 200});
     text->wrap = true;
     Frame();
     const engine::TextureHandle wrapped = backend.draws.at(0).texture;

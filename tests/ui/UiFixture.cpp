@@ -81,8 +81,8 @@ engine::GameObject* UiTest::MakeCanvas(const std::string& name, int sortingOrder
     engine::GameObject* go = rt.Make(name);
     go->AddComponent<engine::RectTransform>();
     auto* canvas = go->AddComponent<engine::Canvas>();
-    canvas->sortingOrder = sortingOrder;
-    canvas->matchWidthOrHeight = match;
+    canvas->SetSortingOrder(sortingOrder);
+    canvas->SetMatchWidthOrHeight(match);
     return go;
 }
 
@@ -90,10 +90,10 @@ engine::GameObject* UiTest::MakeRect(const std::string& name, engine::GameObject
                                      bool withImage) {
     engine::GameObject* go = rt.Make(name, parent);
     auto* rt2 = go->AddComponent<engine::RectTransform>();
-    rt2->anchorMin = rt2->anchorMax = {0.0f, 0.0f};
-    rt2->pivot = {0.0f, 0.0f};
-    rt2->anchoredPosition = {rect.x, rect.y};
-    rt2->sizeDelta = {rect.width, rect.height};
+    rt2->SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
+    rt2->SetPivot({0.0f, 0.0f});
+    rt2->SetAnchoredPosition({rect.x, rect.y});
+    rt2->SetSizeDelta({rect.width, rect.height});
     if (withImage) go->AddComponent<engine::Image>();
     return go;
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 
 #include "engine/ads/SimulatedAdNetwork.h"
@@ -151,6 +152,8 @@ bool GameHost::OpenPresentation() {
     _physics = std::make_unique<engine::PhysicsWorld>();
     _runtime->AddSystem(_physics.get());
     _renderer = std::make_unique<engine::Renderer2D>(*backend);
+    // A headless screenshot is of the last frame: the frames before it need no drawing.
+    _renderer->SetDrawOnlyForScreenshots(_options.headless && !_options.drawHeadless);
     _runtime->AddSystem(_renderer.get());
     _animation = std::make_unique<engine::AnimationSystem>();
     _runtime->AddSystem(_animation.get());
@@ -218,14 +221,18 @@ bool GameHost::Start() {
     settings.deterministicLoads = _options.headless;
     _runtime = std::make_unique<engine::Runtime>(std::move(settings));
     if (!_runtime->ok()) return false;
-    if (!OpenPresentation()) return false;
     const auto& scenes = _runtime->project().scenes;
     const std::string first = !_options.scene.empty() ? _options.scene : (scenes.empty() ? std::string() : scenes.front().name);
     if (first.empty()) {
         engine::Log::Error("the scene list is empty");
         return false;
     }
-    return _runtime->LoadSceneNow(first);
+    // Opening the window and its renderer takes tens of ms that need no asset: the first scene's
+    // sprites and sounds are parsed (or read from the cache) meanwhile.
+    std::jthread early([this, &first] { _runtime->PrepareScene(first); });
+    const bool open = OpenPresentation();
+    early.join();
+    return open && _runtime->LoadSceneNow(first);
 }
 
 bool GameHost::Frame() {
