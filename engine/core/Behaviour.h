@@ -63,6 +63,7 @@ private:
     bool _live = false;
     bool _started = false;
     bool _startQueued = false;
+    std::uint8_t _frameHooks = 0;  // FrameHook bits, read from its type when it wakes
     std::int32_t _liveIndex = -1;   // its place in the live list, kept while disabled until a sweep
     std::uint32_t _liveEpoch = 0;
 };

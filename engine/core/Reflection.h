@@ -2,6 +2,7 @@
 
 #include <any>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@
 namespace engine {
 
 using Json = nlohmann::json;
+class Behaviour;
 class Component;
 class GameObject;
 class LoadContext;
@@ -55,6 +57,9 @@ struct EnumInfo {
     const std::string* NameOf(int value) const;
 };
 
+// The per-frame hooks a behaviour class fills in, as bits: the runtime calls only those.
+enum FrameHook : std::uint8_t { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4, kAllFrameHooks = 7 };
+
 // Everything the loader, the validator and bound events know about a type.
 struct TypeInfo {
     std::string name;
@@ -66,6 +71,7 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
     std::vector<std::string> interfaces;
+    std::uint8_t frameHooks = kAllFrameHooks;  // of the class itself, not of classes derived from it
     mutable std::atomic<const TypeInfo*> baseCache{nullptr};
 
     const TypeInfo* Base() const;  // cached after the first look-up
@@ -310,11 +316,24 @@ private:
     TypeInfo& _info;
 };
 
+// The frame hooks T declares, itself or through a base below Behaviour. One that cannot be seen
+// from here (declared private) counts as declared, as does any other doubt.
+template <class T>
+constexpr std::uint8_t FrameHooksOf() {
+    using Empty = void (Behaviour::*)();
+    std::uint8_t hooks = 0;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::FixedUpdate), Empty>; }) hooks |= kFixedUpdateHook;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::Update), Empty>; }) hooks |= kUpdateHook;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::LateUpdate), Empty>; }) hooks |= kLateUpdateHook;
+    return hooks;
+}
+
 template <class T>
 const TypeInfo& Registry::Register(const char* name, void (*reflect)(TypeBuilder<T>&)) {
     TypeInfo& info = Add(name, typeid(T));
     if constexpr (requires { typename T::EngineBase; }) info.baseType = typeid(typename T::EngineBase);
     info.isComponent = std::is_base_of_v<Component, T>;
+    info.frameHooks = FrameHooksOf<T>();
     if constexpr (std::is_base_of_v<Object, T>) {
         info.castFromObject = [](Object* o) -> void* { return dynamic_cast<T*>(o); };
         if constexpr (std::is_base_of_v<Component, T> && !std::is_abstract_v<T> &&

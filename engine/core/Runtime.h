@@ -142,7 +142,7 @@ private:
     void CompactLive();
     void FlushStart();
     template <class Fn>
-    void ForEachLive(bool startedOnly, Fn&& fn);
+    void ForEachLive(bool startedOnly, Fn&& fn, std::uint8_t frameHook = 0);
     void ActivateRoots(Scene& scene);
     // destroying (RuntimeDestroy.cpp)
     void FlushDestroys();
@@ -175,7 +175,13 @@ private:
     std::vector<Ref<GameObject>> _destroyQueue;
     std::vector<Ref<Component>> _componentDestroyQueue;
 
-    std::vector<Behaviour*> _live;  // a disabled one leaves a hole until the sweep
+    // A live behaviour with its FrameHook bits beside it, so that a frame walk reads the list
+    // alone for the many that leave its hook empty.
+    struct LiveEntry {
+        Behaviour* behaviour = nullptr;  // null: a disabled one left a hole until the sweep
+        std::uint8_t frameHooks = 0;
+    };
+    std::vector<LiveEntry> _live;
     size_t _liveHoles = 0;
     int _liveWalking = 0;
     std::uint32_t _liveEpoch = 0;  // counts sweeps: a kept place is good until the next

@@ -9,6 +9,9 @@ void Runtime::UpdateBehaviour(Behaviour& b) {
     GameObject& go = b.gameObject();
     if (go.activeInHierarchy() && !b._awake && !b._destroyed) {
         b._awake = true;
+        // A class that registers no type of its own may fill in any hook.
+        const TypeInfo* type = b.Type();
+        b._frameHooks = type && type->cppType == typeid(b) ? type->frameHooks : std::uint8_t{kAllFrameHooks};
         hooks::Run("Awake", b, [&] { b.Awake(); });
     }
     const bool want = b._enabled && go.activeInHierarchy() && !b._destroyed && !go.IsDestroyed();
@@ -49,20 +52,20 @@ void Runtime::AddLive(Behaviour& b) {
     // Enabled again before the sweep: back into its own place, so that a walk still to reach it
     // calls it this time, and one that passed it does not call it twice.
     const auto slot = static_cast<size_t>(b._liveIndex);
-    if (b._liveIndex >= 0 && b._liveEpoch == _liveEpoch && slot < _live.size() && !_live[slot]) {
-        _live[slot] = &b;
+    if (b._liveIndex >= 0 && b._liveEpoch == _liveEpoch && slot < _live.size() && !_live[slot].behaviour) {
+        _live[slot] = {&b, b._frameHooks};
         --_liveHoles;
         return;
     }
     b._liveIndex = static_cast<std::int32_t>(_live.size());
     b._liveEpoch = _liveEpoch;
-    _live.push_back(&b);
+    _live.push_back({&b, b._frameHooks});
 }
 
 void Runtime::RemoveLive(Behaviour& b) {
     const auto slot = static_cast<size_t>(b._liveIndex);
-    if (b._liveIndex >= 0 && b._liveEpoch == _liveEpoch && slot < _live.size() && _live[slot] == &b) {
-        _live[slot] = nullptr;
+    if (b._liveIndex >= 0 && b._liveEpoch == _liveEpoch && slot < _live.size() && _live[slot].behaviour == &b) {
+        _live[slot] = {};
         ++_liveHoles;
     }
 }
@@ -71,11 +74,12 @@ void Runtime::CompactLive() {
     if (_liveWalking > 0 || _liveHoles == 0) return;
     ++_liveEpoch;  // the places kept by the disabled are gone
     size_t out = 0;
-    for (Behaviour* b : _live) {
+    for (const LiveEntry& entry : _live) {
+        Behaviour* b = entry.behaviour;
         if (!b) continue;
         b->_liveIndex = static_cast<std::int32_t>(out);
         b->_liveEpoch = _liveEpoch;
-        _live[out++] = b;
+        _live[out++] = entry;
     }
     _live.resize(out);
     _liveHoles = 0;

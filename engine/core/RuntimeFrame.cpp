@@ -29,10 +29,10 @@ void Runtime::Step(float unscaledDeltaTime) {
     if (_accumulator >= fixed) _accumulator = std::fmod(_accumulator, fixed);  // too far behind: let it go
 
     FlushStart();
-    ForEachLive(true, [](Behaviour& b) { hooks::Run("Update", b, [&] { b.Update(); }); });
+    ForEachLive(true, [](Behaviour& b) { hooks::Run("Update", b, [&] { b.Update(); }); }, kUpdateHook);
     ResumeRoutines(RoutineWait::NextFrame);
     for (RuntimeSystem* s : _systems) s->AfterUpdate(Time::_deltaTime);
-    ForEachLive(true, [](Behaviour& b) { hooks::Run("LateUpdate", b, [&] { b.LateUpdate(); }); });
+    ForEachLive(true, [](Behaviour& b) { hooks::Run("LateUpdate", b, [&] { b.LateUpdate(); }); }, kLateUpdateHook);
     EndOfFrameWork();
     for (RuntimeSystem* s : _systems) s->EndOfFrame();
 }
@@ -43,7 +43,7 @@ void Runtime::FixedStep() {
     Time::_fixedTime = static_cast<double>(_fixedSteps) * Time::_fixedStepSeconds;
     Time::_inFixedStep = true;
     FlushStart();
-    ForEachLive(true, [](Behaviour& b) { hooks::Run("FixedUpdate", b, [&] { b.FixedUpdate(); }); });
+    ForEachLive(true, [](Behaviour& b) { hooks::Run("FixedUpdate", b, [&] { b.FixedUpdate(); }); }, kFixedUpdateHook);
     ResumeRoutines(RoutineWait::FixedStep);
     for (RuntimeSystem* s : _systems) s->PhysicsStep(Time::_fixedDeltaTime);
     Time::_inFixedStep = false;

@@ -58,12 +58,16 @@ struct Runtime::PendingLoad {
 // Logs the first problem in full, counts the rest.
 void ReportLoadErrors(std::string_view what, const std::vector<LoadError>& errors);
 
-// Every walk over the live behaviours (frame hooks, app events) goes through here.
+// Every walk over the live behaviours (frame hooks, app events) goes through here. A frame hook
+// walk (`frameHook` one of FrameHook, 0 for other walks) passes over the behaviours whose class
+// leaves that hook empty.
 template <class Fn>
-void Runtime::ForEachLive(bool startedOnly, Fn&& fn) {
+void Runtime::ForEachLive(bool startedOnly, Fn&& fn, std::uint8_t frameHook) {
     ListWalk::Run(
         _live, _liveWalking,
-        [&](Behaviour* b) {
+        [&](const LiveEntry& entry) {
+            if (frameHook != 0 && !(entry.frameHooks & frameHook)) return;
+            Behaviour* b = entry.behaviour;
             if (b && (!startedOnly || b->_started)) fn(*b);  // a disabled one left a hole
         },
         [this] { CompactLive(); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 
 #include "engine/core/Math.h"
 #include "engine/physics/RaycastHit2D.h"
@@ -19,11 +20,20 @@ public:
 
     // The nearest hit on the segment from start to end.
     static std::optional<RaycastHit2D> Linecast(Vector2 start, Vector2 end, int layerMask = kAllLayers);
+    // Linecast of each line through the same layers, into hits (as many as there are lines), with
+    // one look-up of what is near them all: for a few lines close together.
+    struct Line {
+        Vector2 start, end;
+    };
+    static void Linecasts(std::span<const Line> lines, std::span<std::optional<RaycastHit2D>> hits,
+                          int layerMask = kAllLayers);
     // The nearest hit along direction, up to distance metres (capped at kMaxRayDistance).
     static std::optional<RaycastHit2D> Raycast(Vector2 origin, Vector2 direction, float distance = kMaxRayDistance,
                                                int layerMask = kAllLayers);
     // A collider that touches the circle, or null.
     static Collider2D* OverlapCircle(Vector2 point, float radius, int layerMask = kAllLayers);
+    // A collider that touches the axis-aligned rectangle with these two corners, or null.
+    static Collider2D* OverlapArea(Vector2 pointA, Vector2 pointB, int layerMask = kAllLayers);
     // A collider that contains the point, or null.
     static Collider2D* OverlapPoint(Vector2 point, int layerMask = kAllLayers);
 

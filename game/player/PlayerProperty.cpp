@@ -216,17 +216,19 @@ ITakeDamage* PlayerProperty::CastFor(Vector2 from, Vector2 to) const {
 void PlayerProperty::ContactAttacks() {
     const Vector2 p = transform().position().xy();
     const float w = _sizeCollider.x, h = _sizeCollider.y;
-    // Ahead, at the capsule's bottom then its middle: only a swing rams what it meets.
-    for (const float a : {-1.0f, 0.0f}) {
-        const Vector2 from = p + Vector2{w * 0.5f, h * a * 0.5f};
-        const auto hit = engine::Physics2D::Linecast(from, from + Vector2{kCastReach, 0.0f}, _layerCheck.value);
-        if (!hit || !hit->collider) continue;
-        if (_playerStatus != PlayerStatus::Swing) continue;
-        if (auto* target = BodyObjectOf(*hit->collider).GetComponent<ITakeDamage>()) {
-            target->TakeDamage(_damage);
-            _eventDamageable.Invoke();
+    // Ahead, at the capsule's bottom then its middle: only a swing rams what it meets, so only a
+    // swing looks.
+    if (_playerStatus == PlayerStatus::Swing) {
+        for (const float a : {-1.0f, 0.0f}) {
+            const Vector2 from = p + Vector2{w * 0.5f, h * a * 0.5f};
+            const auto hit = engine::Physics2D::Linecast(from, from + Vector2{kCastReach, 0.0f}, _layerCheck.value);
+            if (!hit || !hit->collider) continue;
+            if (auto* target = BodyObjectOf(*hit->collider).GetComponent<ITakeDamage>()) {
+                target->TakeDamage(_damage);
+                _eventDamageable.Invoke();
+            }
+            break;
         }
-        break;
     }
     // Below: landing on something hurts it, whatever the status.
     const Vector2 foot = p + Vector2{0.0f, -h * 0.5f};

@@ -1,4 +1,7 @@
+#include <cmath>
+#include <cstdint>
 #include <optional>
+#include <vector>
 #include <ostream>
 #include <string>
 
@@ -14,14 +17,17 @@ namespace {
 constexpr int Mask(int layer) { return 1 << layer; }
 
 // Near: a 1 m box at x = 3 (Thing). Far: a 1 m box at x = 6 (Ground). Edge: a floor segment at
-// y = -2 (Default).
+// y = -2 (Default). Straddle: a 1 m box across the floor at x = 8 (Thing). Ball: a circle of
+// radius 0.5 at (-5, 4) (Thing).
 class PhysicsQueries : public test::PhysicsTest {
 protected:
     void SetUp() override {
         Load(R"({"objects": [
             {"name": "Near", "layer": "Thing", "position": [3, 0], "components": [{"type": "BoxCollider2D"}]},
             {"name": "Far", "layer": "Ground", "position": [6, 0], "components": [{"type": "BoxCollider2D"}]},
-            {"name": "Edge", "components": [{"type": "EdgeCollider2D", "points": [[-10, -2], [10, -2]]}]}
+            {"name": "Edge", "components": [{"type": "EdgeCollider2D", "points": [[-10, -2], [10, -2]]}]},
+            {"name": "Straddle", "layer": "Thing", "position": [8, -2], "components": [{"type": "BoxCollider2D"}]},
+            {"name": "Ball", "layer": "Thing", "position": [-5, 4], "components": [{"type": "CircleCollider2D"}]}
         ]})");
     }
     static std::string NameOf(const std::optional<engine::RaycastHit2D>& hit) {
@@ -74,7 +80,13 @@ INSTANTIATE_TEST_SUITE_P(Physics, LineCasts,
         LineCase{"TriggersIgnoredOtherwise", {0, 0}, {10, 0}, kAll, true, false, "Far", 0.55f, {5.5f, 0}, {-1, 0}},
         LineCase{"StartInsideAnIgnoredTrigger", {3, 0}, {10, 0}, kAll, true, false, "Far", 0.3571f, {5.5f, 0}, {-1, 0}},
         LineCase{"EdgeFromAbove", {0, 0}, {0, -5}, kAll, false, true, "Edge", 0.4f, {0, -2}, {0, 1}},
-        LineCase{"EdgeFromBelow", {0, -4}, {0, 0}, kAll, false, true, "Edge", 0.5f, {0, -2}, {0, -1}}),
+        LineCase{"EdgeFromBelow", {0, -4}, {0, 0}, kAll, false, true, "Edge", 0.5f, {0, -2}, {0, -1}},
+        // Touching the edge at the start is the nearest hit: nothing further along replaces it...
+        LineCase{"TouchingAnEdgeAtTheStart", {3, -2}, {3, 5}, kAll, false, true, "Edge", 0.0f, {3, -2}, {0, -1}},
+        // ...but a shape the line starts in comes first.
+        LineCase{"OnAnEdgeInsideABox", {8, -2}, {8, 5}, kAll, false, true, "Straddle", 0.0f, {8, -2}, {0, -1}},
+        LineCase{"OnAnEdgeInsideAMaskedOutBox", {8, -2}, {8, 5}, Mask(0), false, true, "Edge", 0.0f,
+                 {8, -2}, {0, -1}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(PhysicsQueries, RaycastGoesAsFarAsTheDistance) {
@@ -91,6 +103,78 @@ TEST_F(PhysicsQueries, RaycastGoesAsFarAsTheDistance) {
 TEST_F(PhysicsQueries, ZeroLengthLinecastOnlyReportsWhatItStartsIn) {
     EXPECT_EQ(NameOf(Physics2D::Linecast({3, 0}, {3, 0})), "Near");
     EXPECT_EQ(NameOf(Physics2D::Linecast({0, 0}, {0, 0})), "none");
+}
+
+// Floors with boxes across them, in both orders of making: whichever of the two the walk meets
+// first, a line starting on the floor and inside a box hits the box.
+TEST(PhysicsLines, StartingOnAFloorInsideABoxHitsTheBox) {
+    for (const bool floorFirst : {true, false}) {
+        engine::Json objects = engine::Json::array();
+        const engine::Json floor = {{"name", "Floor"},
+                                    {"components", {{{"type", "EdgeCollider2D"}, {"points", {{-20, -2}, {20, -2}}}}}}};
+        if (floorFirst) objects.push_back(floor);
+        for (int i = 0; i < 6; ++i)
+            objects.push_back({{"name", "Box" + std::to_string(i)},
+                               {"position", {-15 + 6 * i, -2}},
+                               {"components", {{{"type", "BoxCollider2D"}}}}});
+        if (!floorFirst) objects.push_back(floor);
+        test::TestRuntime rt(test::PhysicsProject());
+        engine::PhysicsWorld world;
+        rt->AddSystem(&world);
+        ASSERT_TRUE(rt->LoadSceneFromJson({{"objects", objects}}, "Test"));
+        for (int i = 0; i < 6; ++i) {
+            const float x = -15.0f + 6.0f * static_cast<float>(i);
+            for (const float toY : {5.0f, -9.0f}) {
+                const auto hit = Physics2D::Linecast({x, -2}, {x, toY});
+                ASSERT_TRUE(hit);
+                EXPECT_EQ(hit->collider->gameObject().name(), "Box" + std::to_string(i))
+                    << (floorFirst ? "floor first, " : "boxes first, ") << "towards " << toY;
+            }
+        }
+    }
+}
+
+// Lines cast together find exactly what each finds cast alone: across, into and out of every
+// shape of the scene, along and off the axes, from inside, touching the edge, of no length, and
+// through one layer.
+TEST_F(PhysicsQueries, LinesCastTogetherFindWhatEachFindsAlone) {
+    std::vector<Physics2D::Line> lines;
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    for (int i = 0; i < 300; ++i) {
+        const Vector2 from{next(-8, 10), next(-4, 6)};
+        switch (i % 4) {
+            case 0: lines.push_back({from, from + Vector2{next(-12, 12), 0}}); break;
+            case 1: lines.push_back({from, from + Vector2{0, next(-12, 12)}}); break;
+            case 2: lines.push_back({from, {next(-8, 10), next(-4, 6)}}); break;
+            default: lines.push_back({{std::round(from.x), -2}, {std::round(from.x), next(-6, 6)}}); break;
+        }
+    }
+    lines.push_back({{3, 0}, {3, 0}});     // no length, inside Near
+    lines.push_back({{8, -2}, {8, 5}});    // on the edge, inside Straddle
+    lines.push_back({{3, -2}, {3, 5}});    // touching the edge
+    for (const int mask : {kAll, Mask(test::kThing), Mask(0)}) {
+        for (size_t begin = 0; begin < lines.size(); begin += 12) {
+            const size_t n = std::min<size_t>(12, lines.size() - begin);
+            std::vector<std::optional<engine::RaycastHit2D>> together(n);
+            Physics2D::Linecasts({lines.data() + begin, n}, together, mask);
+            for (size_t i = 0; i < n; ++i) {
+                const Physics2D::Line& line = lines[begin + i];
+                const auto alone = Physics2D::Linecast(line.start, line.end, mask);
+                SCOPED_TRACE(::testing::Message() << "line " << begin + i << " mask " << mask);
+                ASSERT_EQ(NameOf(together[i]), NameOf(alone));
+                if (!alone) continue;
+                EXPECT_EQ(together[i]->fraction, alone->fraction);
+                EXPECT_EQ(together[i]->point.x, alone->point.x);
+                EXPECT_EQ(together[i]->point.y, alone->point.y);
+                EXPECT_EQ(together[i]->normal.x, alone->normal.x);
+                EXPECT_EQ(together[i]->normal.y, alone->normal.y);
+            }
+        }
+    }
 }
 
 struct OverlapCase {
@@ -118,6 +202,42 @@ INSTANTIATE_TEST_SUITE_P(Physics, CircleOverlaps,
                       OverlapCase{"CentreInside", {6, 0.1f}, 0.1f, kAll, "Far"},
                       OverlapCase{"TouchesAnEdge", {4, -1.7f}, 0.4f, kAll, "Edge"},
                       OverlapCase{"NearAnEdge", {4, -1.5f}, 0.4f, kAll, "none"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+struct AreaCase {
+    const char* name;
+    Vector2 a, b;
+    int mask;
+    const char* expected;
+    friend void PrintTo(const AreaCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class AreaOverlaps : public PhysicsQueries, public ::testing::WithParamInterface<AreaCase> {};
+
+TEST_P(AreaOverlaps, FindOneColliderOrNone) {
+    const AreaCase& c = GetParam();
+    engine::Collider2D* found = Physics2D::OverlapArea(c.a, c.b, c.mask);
+    EXPECT_EQ(found ? found->gameObject().name() : std::string("none"), c.expected);
+}
+
+// Near spans x 2.5..3.5, y -0.5..0.5; the edge lies at y = -2.
+INSTANTIATE_TEST_SUITE_P(Physics, AreaOverlaps,
+    ::testing::Values(AreaCase{"Overlaps", {1, -1}, {2.6f, 1}, kAll, "Near"},
+                      AreaCase{"JustShort", {1, -1}, {2.45f, 1}, kAll, "none"},
+                      AreaCase{"JustAbove", {2, 0.55f}, {4, 1}, kAll, "none"},
+                      AreaCase{"CornersInAnyOrder", {2.6f, 1}, {1, -1}, kAll, "Near"},
+                      AreaCase{"OtherCornerPair", {1, 1}, {2.6f, -1}, kAll, "Near"},
+                      AreaCase{"WrongLayer", {1, -1}, {2.6f, 1}, Mask(test::kGround), "none"},
+                      AreaCase{"RightLayer", {1, -1}, {2.6f, 1}, Mask(test::kThing), "Near"},
+                      AreaCase{"InsideAShape", {5.9f, -0.1f}, {6.1f, 0.1f}, kAll, "Far"},
+                      AreaCase{"AroundAShape", {5, -1}, {7, 1}, kAll, "Far"},
+                      AreaCase{"ALineAcrossAShape", {0, 0}, {10, 0}, Mask(test::kGround), "Far"},
+                      AreaCase{"APointInAShape", {3, 0}, {3, 0}, kAll, "Near"},
+                      AreaCase{"AcrossAnEdge", {-1, -2.5f}, {1, -1.5f}, kAll, "Edge"},
+                      AreaCase{"AboveAnEdge", {-1, -1.9f}, {1, -1}, kAll, "none"},
+                      // In the circle's bounding box, but not on the circle.
+                      AreaCase{"NearARoundCorner", {-6, 4.4f}, {-5.4f, 5}, kAll, "none"},
+                      AreaCase{"OnARoundCorner", {-6, 4.3f}, {-5.3f, 5}, kAll, "Ball"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(PhysicsQueries, SeeAnObjectsNewLayerAtOnce) {

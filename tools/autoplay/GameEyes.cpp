@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -48,10 +50,28 @@ bool IsInside(const GameObject* object, const GameObject& ancestor) {
     return false;
 }
 
+// Whether the component is a T: dynamic_cast's answer, asked once per class of component (the
+// eyes look at the same few UI classes every frame, and a cast that fails compares type names).
+template <class T>
+bool IsKind(const engine::Component& c) {
+    static std::vector<std::pair<const std::type_info*, bool>> known;
+    const std::type_info* type = &typeid(c);
+    for (const auto& [seen, is] : known)
+        if (seen == type) return is;
+    const bool is = dynamic_cast<const T*>(&c) != nullptr;
+    known.emplace_back(type, is);
+    return is;
+}
+
+template <class T>
+T* As(engine::Component* c) {
+    return IsKind<T>(*c) ? static_cast<T*>(c) : nullptr;
+}
+
 template <class Handler>
 bool HasLiveHandler(const GameObject& go) {
     for (const auto& c : go.components())
-        if (auto* b = dynamic_cast<engine::Behaviour*>(c.get()); b && b->isActiveAndEnabled() && dynamic_cast<Handler*>(b))
+        if (auto* b = As<engine::Behaviour>(c.get()); b && b->isActiveAndEnabled() && IsKind<Handler>(*b))
             return true;
     return false;
 }
@@ -68,7 +88,7 @@ const GameObject* HandlerOf(const GameObject* hit) {
 
 bool IsRaycastTarget(const GameObject& go) {
     for (const auto& c : go.components())
-        if (auto* image = dynamic_cast<engine::Image*>(c.get()); image && image->raycastTarget && image->isActiveAndEnabled())
+        if (auto* image = As<engine::Image>(c.get()); image && image->raycastTarget && image->isActiveAndEnabled())
             return true;
     return false;
 }
@@ -85,12 +105,6 @@ const engine::UiNode* NodeOf(const std::vector<engine::UiNode>& nodes, const Gam
     for (const engine::UiNode& node : nodes)
         if (node.object == &object) return &node;
     return nullptr;
-}
-
-float CastDistance(Vector2 from, Vector2 to, int mask) {
-    if (mask == 0) return BotView::kNothing;
-    const auto hit = engine::Physics2D::Linecast(from, to, mask);
-    return hit ? hit->distance : BotView::kNothing;
 }
 
 int MaskOf(const char* layer) {
@@ -215,16 +229,16 @@ void GameEyes::LookAtTerrain(BotView& view) const {
     if (size.x <= 0.0f || size.y <= 0.0f) size = kDefaultBodySize;
     const Vector2 p = view.position;
     const int floor = MaskOf("Floor");
-    const int enemy = MaskOf("Enemy");
-    // Just outside the body, so that the casts never start inside it.
+    // Just outside the body, so that the casts never start inside it; ahead at the feet, where a
+    // step up is met first. Cast together.
     const Vector2 foot{p.x, p.y - size.y * 0.5f - 0.02f};
-    view.groundBelow = CastDistance(foot, foot + Vector2{0.0f, -kLookDown}, floor);
-    // At the feet, where a step up is met first.
     const Vector2 front{p.x + size.x * 0.5f + 0.02f, p.y - size.y * 0.4f};
-    view.terrainAhead = CastDistance(front, front + Vector2{kLookAhead, 0.0f}, floor);
-    const Vector2 chest{p.x + size.x * 0.5f + 0.02f, p.y};
-    view.enemyAhead = CastDistance(chest, chest + Vector2{kLookAhead, 0.0f}, enemy);
-    LookAtEnemies(view);
+    const engine::Physics2D::Line lines[] = {{foot, foot + Vector2{0.0f, -kLookDown}}, {front, front + Vector2{kLookAhead, 0.0f}}};
+    std::optional<engine::RaycastHit2D> hits[std::size(lines)];
+    if (floor != 0) engine::Physics2D::Linecasts(lines, hits, floor);
+    view.groundBelow = hits[0] ? hits[0]->distance : BotView::kNothing;
+    view.terrainAhead = hits[1] ? hits[1]->distance : BotView::kNothing;
+    LookAtEnemies(view);  // and what is ahead of the chest
 }
 
 void GameEyes::LookAtEnemies(BotView& view) const {
@@ -235,10 +249,14 @@ void GameEyes::LookAtEnemies(BotView& view) const {
     if (enemy == 0) return;
     const Vector2 front{view.position.x + size.x * 0.5f + 0.02f, view.position.y};
     // A fan of lines across the body's height: what a bullet from the chest would meet, and any
-    // shot on its way in.
-    for (const float dy : {-0.6f, -0.3f, 0.0f, 0.3f, 0.6f}) {
+    // shot on its way in. Nothing on the enemies' layer in the fan's box: no line meets anything.
+    constexpr float kFan[] = {-0.6f, -0.3f, 0.0f, 0.3f, 0.6f};
+    if (!engine::Physics2D::OverlapArea(front + Vector2{0.0f, kFan[0]}, front + Vector2{kLookAhead, kFan[4]}, enemy))
+        return;
+    for (const float dy : kFan) {
         const Vector2 from = front + Vector2{0.0f, dy};
         const auto hit = engine::Physics2D::Linecast(from, from + Vector2{kLookAhead, 0.0f}, enemy);
+        if (dy == 0.0f && hit) view.enemyAhead = hit->distance;
         if (!hit || !hit->collider) continue;
         const engine::GameObject& seen = game::BodyObjectOf(*hit->collider);
         const float distance = hit->distance;

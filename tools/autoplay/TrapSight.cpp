@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <array>
 #include <initializer_list>
+#include <iterator>
+#include <optional>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Project.h"
@@ -37,13 +40,6 @@ bool IsTrap(engine::Collider2D& collider) {
     return false;
 }
 
-// Distance along the line to the first thing hit when it is a trap, else nothing.
-float TrapOnLine(Vector2 from, Vector2 to, int mask) {
-    if (mask == 0) return BotView::kNothing;
-    const auto hit = engine::Physics2D::Linecast(from, to, mask);
-    return hit && hit->collider && IsTrap(*hit->collider) ? hit->distance : BotView::kNothing;
-}
-
 }  // namespace
 
 void GameEyes::LookAtTraps(BotView& view) const {
@@ -53,23 +49,40 @@ void GameEyes::LookAtTraps(BotView& view) const {
     // Traps stand on the default layer; kill zones lie on the floor's.
     const int mask = LayerBit("Default") | LayerBit("Floor");
     const Vector2 p = view.position;
+    // The lines, cast together: three ahead across the body, one up from the head, one down from
+    // the feet, and the ceiling's, from the body up, or from the middle of the view when the body
+    // is higher: a trap met high up at the body's own height is overhead too, to be passed under.
+    constexpr size_t kAhead = 3, kAbove = kAhead, kBelow = kAbove + 1, kCeiling = kBelow + 1;
+    constexpr size_t kLines = kCeiling + std::size(kCeilingSteps);
+    std::array<engine::Physics2D::Line, kLines> lines;
+    size_t n = 0;
     for (const float k : {-0.45f, 0.0f, 0.45f}) {
         const Vector2 from{p.x + size.x * 0.5f + 0.02f, p.y + size.y * k};
-        const float d = TrapOnLine(from, from + Vector2{kLookAhead, 0.0f}, mask);
-        if (d < view.trapAhead) view.trapAhead = d;
+        lines[n++] = {from, from + Vector2{kLookAhead, 0.0f}};
     }
     const Vector2 head{p.x, p.y + size.y * 0.5f + 0.02f};
-    view.trapAbove = TrapOnLine(head, head + Vector2{0.0f, kLookUp}, mask);
+    lines[n++] = {head, head + Vector2{0.0f, kLookUp}};
     const Vector2 foot{p.x, p.y - size.y * 0.5f - 0.02f};
-    view.trapBelow = TrapOnLine(foot, foot + Vector2{0.0f, -kLookDown}, mask);
-    // Looked for from the body up, or from the middle of the view when the body is higher: a trap
-    // met high up at the body's own height is overhead too, to be passed under.
+    lines[n++] = {foot, foot + Vector2{0.0f, -kLookDown}};
     const float base = view.hasView ? std::min(p.y, view.viewCentre.y) : p.y;
     for (const float dx : kCeilingSteps) {
         const Vector2 from{p.x + dx, base};
-        const float d = TrapOnLine(from, from + Vector2{0.0f, kLookUp}, mask);
+        lines[n++] = {from, from + Vector2{0.0f, kLookUp}};
+    }
+    std::array<std::optional<engine::RaycastHit2D>, kLines> hits;
+    if (mask != 0) engine::Physics2D::Linecasts(lines, hits, mask);
+    // Distance along a line to the first thing it meets when that is a trap, else nothing.
+    const auto trapAt = [&](size_t i) {
+        const auto& hit = hits[i];
+        return hit && hit->collider && IsTrap(*hit->collider) ? hit->distance : BotView::kNothing;
+    };
+    for (size_t i = 0; i < kAhead; ++i) view.trapAhead = std::min(view.trapAhead, trapAt(i));
+    view.trapAbove = trapAt(kAbove);
+    view.trapBelow = trapAt(kBelow);
+    for (size_t i = kCeiling; i < kLines; ++i) {
+        const float d = trapAt(i);
         // A line starting inside a trap meets it at once: that one is ahead, not overhead.
-        if (d > 0.0f && d < BotView::kNothing) view.trapCeiling = std::min(view.trapCeiling, from.y + d);
+        if (d > 0.0f && d < BotView::kNothing) view.trapCeiling = std::min(view.trapCeiling, lines[i].start.y + d);
     }
     if (const engine::PhysicsWorld* world = engine::PhysicsWorld::Current()) {
         const float scale = player && player->body() ? player->body()->gravityScale() : 1.0f;
