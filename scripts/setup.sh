@@ -8,7 +8,8 @@ packages=(cmake g++ ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libbox2d-dev nlohmann-json3-dev libsqlite3-dev libcli11-dev libxxhash-dev
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xvfb xauth
-  help2man desktop-file-utils appstream dpkg-dev)
+  help2man desktop-file-utils appstream dpkg-dev
+  strace)  # the save test that kills the game at its Nth fdatasync from outside skips without it
 
 # The fuzz tree is built with clang and its libFuzzer runtime (only recommended by clang's package).
 for arg in "$@"; do
