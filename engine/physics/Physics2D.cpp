@@ -52,16 +52,14 @@ private:
     b2Vec2 _point;
 };
 
-class FirstTouchingCircle final : public b2QueryCallback {
+// The first accepted collider whose shape overlaps `query`, a shape in world coordinates whose
+// bounding box is `box`.
+class FirstTouching final : public b2QueryCallback {
 public:
-    FirstTouchingCircle(QueryFilter filter, Vector2 center, float radius) : _filter(filter) {
-        _circle.m_radius = radius;
-        _circle.m_p.SetZero();
-        _xf.Set({center.x, center.y}, 0.0f);
-        _box.lowerBound = {center.x - radius, center.y - radius};
-        _box.upperBound = {center.x + radius, center.y + radius};
+    FirstTouching(QueryFilter filter, const b2Shape& query, const b2AABB& box)
+        : _filter(filter), _query(query), _box(box) {
+        _xf.SetIdentity();
     }
-    const b2AABB& box() const { return _box; }
     bool ReportFixture(b2Fixture* fixture) override {
         Collider2D* c = PhysicsCallbacks::ColliderOf(fixture);
         if (!_filter.Accepts(c)) return true;
@@ -71,7 +69,7 @@ public:
             b2AABB childBox;
             shape->ComputeAABB(&childBox, xf, i);
             if (!b2TestOverlap(childBox, _box)) continue;
-            if (b2TestOverlap(&_circle, 0, shape, i, _xf, xf)) {
+            if (b2TestOverlap(&_query, 0, shape, i, _xf, xf)) {
                 found = c;
                 return false;
             }
@@ -82,9 +80,9 @@ public:
 
 private:
     QueryFilter _filter;
-    b2CircleShape _circle;
-    b2Transform _xf;
+    const b2Shape& _query;
     b2AABB _box;
+    b2Transform _xf;
 };
 
 // A line's one walk of the broad phase: the first accepted shape that holds the start (Box2D's
@@ -228,42 +226,6 @@ void WalkAlong(const std::vector<ProxyList::Entry>& proxies, const b2RayCastInpu
     }
 }
 
-class FirstTouchingBox final : public b2QueryCallback {
-public:
-    FirstTouchingBox(QueryFilter filter, Vector2 a, Vector2 b) : _filter(filter) {
-        _box.lowerBound = {std::min(a.x, b.x), std::min(a.y, b.y)};
-        _box.upperBound = {std::max(a.x, b.x), std::max(a.y, b.y)};
-        const b2Vec2 half = 0.5f * (_box.upperBound - _box.lowerBound);
-        _shape.SetAsBox(half.x, half.y, _box.GetCenter(), 0.0f);
-        _shape.m_radius = 0.0f;  // the rectangle itself, without Box2D's polygon skin
-        _xf.SetIdentity();
-    }
-    const b2AABB& box() const { return _box; }
-    bool ReportFixture(b2Fixture* fixture) override {
-        Collider2D* c = PhysicsCallbacks::ColliderOf(fixture);
-        if (!_filter.Accepts(c)) return true;
-        const b2Shape* shape = fixture->GetShape();
-        const b2Transform& xf = fixture->GetBody()->GetTransform();
-        for (int32 i = 0; i < shape->GetChildCount(); ++i) {
-            b2AABB childBox;
-            shape->ComputeAABB(&childBox, xf, i);
-            if (!b2TestOverlap(childBox, _box)) continue;
-            if (b2TestOverlap(&_shape, 0, shape, i, _xf, xf)) {
-                found = c;
-                return false;
-            }
-        }
-        return true;
-    }
-    Collider2D* found = nullptr;
-
-private:
-    QueryFilter _filter;
-    b2AABB _box;
-    b2PolygonShape _shape;
-    b2Transform _xf;
-};
-
 Collider2D* ColliderAt(b2World& world, Vector2 point, const QueryFilter& filter) {
     FirstContaining query(filter, point);
     b2AABB box;
@@ -357,8 +319,14 @@ Collider2D* Physics2D::OverlapCircle(Vector2 point, float radius, int layerMask)
     PhysicsWorld* world = PhysicsWorld::Current();
     if (!world || !Finite(point) || !std::isfinite(radius)) return nullptr;
     if (radius <= 0.0f) return OverlapPoint(point, layerMask);
-    FirstTouchingCircle query(MakeFilter(layerMask), point, radius);
-    world->_world->QueryAABB(&query, query.box());
+    b2CircleShape circle;
+    circle.m_radius = radius;
+    circle.m_p = {point.x, point.y};
+    b2AABB box;
+    box.lowerBound = {point.x - radius, point.y - radius};
+    box.upperBound = {point.x + radius, point.y + radius};
+    FirstTouching query(MakeFilter(layerMask), circle, box);
+    world->_world->QueryAABB(&query, box);
     return query.found;
 }
 
@@ -366,8 +334,15 @@ Collider2D* Physics2D::OverlapArea(Vector2 pointA, Vector2 pointB, int layerMask
     PhysicsWorld* world = PhysicsWorld::Current();
     if (!world || !Finite(pointA) || !Finite(pointB)) return nullptr;
     if (pointA.x == pointB.x && pointA.y == pointB.y) return OverlapPoint(pointA, layerMask);
-    FirstTouchingBox query(MakeFilter(layerMask), pointA, pointB);
-    world->_world->QueryAABB(&query, query.box());
+    b2AABB box;
+    box.lowerBound = {std::min(pointA.x, pointB.x), std::min(pointA.y, pointB.y)};
+    box.upperBound = {std::max(pointA.x, pointB.x), std::max(pointA.y, pointB.y)};
+    const b2Vec2 half = 0.5f * (box.upperBound - box.lowerBound);
+    b2PolygonShape rectangle;
+    rectangle.SetAsBox(half.x, half.y, box.GetCenter(), 0.0f);
+    rectangle.m_radius = 0.0f;  // the rectangle itself, without Box2D's polygon skin
+    FirstTouching query(MakeFilter(layerMask), rectangle, box);
+    world->_world->QueryAABB(&query, box);
     return query.found;
 }
 

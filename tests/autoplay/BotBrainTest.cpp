@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "BotViews.h"
 #include "tools/autoplay/BotBrain.h"
 
 using engine::Vector2;
@@ -14,26 +15,7 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-// A 16 × 9 view centred on the origin, as the endless level has it: the upper limit (and the
-// rope's anchor) at 6.5, the lower limit at -6.5, heights in the view go from 0 there to 1 here.
-BotView PlayingView(Vector2 position, Vector2 velocity, double time) {
-    BotView view;
-    view.phase = BotView::Phase::Playing;
-    view.time = time;
-    view.panelPixel = Vector2{640.0f, 360.0f};
-    view.hasPlayer = true;
-    view.position = position;
-    view.velocity = velocity;
-    view.hasView = true;
-    view.viewCentre = {0.0f, 0.0f};
-    view.limitLeft = -8.0f;
-    view.limitRight = 8.0f;
-    view.limitUpper = 6.5f;
-    view.limitDown = -6.5f;
-    view.viewSpeed = 2.5f;
-    view.groundBelow = 1.0f;  // a roof under the player
-    return view;
-}
+using test::PlayingView;
 
 // A brain that has been holding the panel for a second.
 BotBrain Holding(double& time) {

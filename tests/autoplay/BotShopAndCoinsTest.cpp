@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "BotViews.h"
 #include "tools/autoplay/BotBrain.h"
 #include "tools/autoplay/RunReport.h"
 
@@ -17,18 +18,7 @@ constexpr double kFrame = 1.0 / 60.0;
 
 // The endless level's view, the hero standing on a roof in the middle of it.
 BotView Standing(double time) {
-    BotView view;
-    view.phase = BotView::Phase::Playing;
-    view.time = time;
-    view.panelPixel = Vector2{640.0f, 360.0f};
-    view.hasPlayer = true;
-    view.position = {0.0f, -2.4f};
-    view.hasView = true;
-    view.limitLeft = -8.0f;
-    view.limitRight = 8.0f;
-    view.limitUpper = 6.5f;
-    view.limitDown = -6.5f;
-    view.viewSpeed = 2.5f;
+    BotView view = test::PlayingView({0.0f, -2.4f}, {0.0f, 0.0f}, time);
     view.groundBelow = 0.01f;
     view.shopPixel = Vector2{1100.0f, 150.0f};
     view.lives = 3;

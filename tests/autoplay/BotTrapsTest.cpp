@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "BotViews.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -20,19 +21,8 @@ using tools::BotView;
 namespace {
 
 BotView Standing(double time) {
-    BotView view;
-    view.phase = BotView::Phase::Playing;
-    view.time = time;
-    view.panelPixel = Vector2{640.0f, 360.0f};
-    view.hasPlayer = true;
-    view.position = {1.0f, -2.4f};  // on a roof, ahead of the centre: nothing else makes it press
-    view.velocity = {2.5f, 0.0f};
-    view.hasView = true;
-    view.limitLeft = -8.0f;
-    view.limitRight = 8.0f;
-    view.limitUpper = 6.5f;
-    view.limitDown = -6.5f;
-    view.viewSpeed = 2.5f;
+    // On a roof, ahead of the centre: nothing else makes it press.
+    BotView view = test::PlayingView({1.0f, -2.4f}, {2.5f, 0.0f}, time);
     view.groundBelow = 0.0f;
     return view;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "EndlessOptions.h"
 #include "engine/core/Reflection.h"
 #include "game/core/GameLevelManager.h"
 #include "game/core/GameManager.h"
@@ -43,17 +44,7 @@ std::vector<Segment> Segments(engine::Runtime& runtime) {
     return out;
 }
 
-tools::HostOptions Options(std::uint64_t seed = 5) {
-    GameManager::gameStatus = GameStatus::MenuGame;
-    GameManager::stypeGamePlay = game::StypeGamePlay::EndLess;
-    tools::HostOptions options;
-    options.headless = true;
-    options.inMemoryPrefs = true;
-    options.assets = SKYLINE_TEST_ASSETS;
-    options.scene = "Game Endless";
-    options.seed = seed;
-    return options;
-}
+tools::HostOptions Options(std::uint64_t seed = 5) { return test::EndlessOptions(seed); }
 
 TEST(EndlessPickups, EveryKindOfPickupLiesSomewhereOnTheWay) {
     tools::GameHost host(Options());

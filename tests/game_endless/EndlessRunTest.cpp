@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "EndlessOptions.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "game/camera/MainCamera.h"
@@ -68,15 +69,7 @@ struct EnemyWatch {
 // Three minutes of the endless run played by the bot, with one stretch where it lets go of the
 // screen until a life is lost, as a distracted player would.
 TEST(EndlessRun, ThreeMinutesOfBotPlayScoreByDistanceLoseAndRestoreLives) {
-    GameManager::gameStatus = GameStatus::MenuGame;
-    GameManager::stypeGamePlay = game::StypeGamePlay::EndLess;
-    tools::HostOptions options;
-    options.headless = true;
-    options.inMemoryPrefs = true;
-    options.assets = SKYLINE_TEST_ASSETS;
-    options.scene = "Game Endless";
-    options.seed = 3;
-    tools::GameHost host(options);
+    tools::GameHost host(test::EndlessOptions(3));
     ASSERT_TRUE(host.Start());
     engine::LogCapture log;
 
@@ -138,15 +131,7 @@ TEST(EndlessRun, ThreeMinutesOfBotPlayScoreByDistanceLoseAndRestoreLives) {
 TEST(EndlessRun, PlayWithoutSkillEndsTheRunWithinTwoMinutes) {
     for (const auto style : {tools::BotTuning::Style::Hold, tools::BotTuning::Style::Rhythm}) {
         SCOPED_TRACE(style == tools::BotTuning::Style::Hold ? "hold" : "rhythm");
-        GameManager::gameStatus = GameStatus::MenuGame;
-        GameManager::stypeGamePlay = game::StypeGamePlay::EndLess;
-        tools::HostOptions options;
-        options.headless = true;
-        options.inMemoryPrefs = true;
-        options.assets = SKYLINE_TEST_ASSETS;
-        options.scene = "Game Endless";
-        options.seed = 1;
-        tools::GameHost host(options);
+        tools::GameHost host(test::EndlessOptions(1));
         ASSERT_TRUE(host.Start());
         tools::BotTuning tuning;
         tuning.style = style;

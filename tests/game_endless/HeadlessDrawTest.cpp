@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "EndlessOptions.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderer2D.h"
@@ -28,15 +29,8 @@ struct Outcome {
 };
 
 Outcome PlayEndless(bool draw, int frames, std::optional<std::filesystem::path> screenshot = std::nullopt) {
-    game::GameManager::gameStatus = game::GameStatus::MenuGame;
-    game::GameManager::stypeGamePlay = game::StypeGamePlay::EndLess;
-    tools::HostOptions options;
-    options.headless = true;
+    tools::HostOptions options = test::EndlessOptions(11);
     options.drawHeadless = draw;
-    options.inMemoryPrefs = true;
-    options.assets = SKYLINE_TEST_ASSETS;
-    options.scene = "Game Endless";
-    options.seed = 11;
     options.width = 320;  // small: software drawing is slow
     options.height = 180;
     options.screenshot = screenshot;
