@@ -155,38 +155,39 @@ void GameObject::Reparent(GameObject* parent) {
     if (!changed.empty() && Runtime::HasCurrent()) Runtime::Current().OnActiveChanged(changed);
 }
 
+namespace {
+
+// Where `object` stands in a list of owning pointers; -1 when it is not there.
+template <class List>
+int IndexIn(const List& list, const GameObject* object) {
+    const auto at = std::find_if(list.begin(), list.end(), [object](const auto& item) { return item.get() == object; });
+    return at == list.end() ? -1 : static_cast<int>(at - list.begin());
+}
+
+template <class List>
+void MoveItem(List& list, int from, int to) {
+    auto item = std::move(list[static_cast<size_t>(from)]);
+    list.erase(list.begin() + from);
+    list.insert(list.begin() + to, std::move(item));
+}
+
+}  // namespace
+
 void GameObject::MoveAmongSiblings(int index) {
     if (_destroyed) return;
-    if (GameObject* parent = Parent()) {
-        auto& owned = parent->_children;
-        auto& order = parent->_transform._children;
-        const auto at = std::find_if(owned.begin(), owned.end(), [this](const auto& c) { return c.get() == this; });
-        if (at == owned.end()) return;
-        const int from = static_cast<int>(at - owned.begin());
-        const int last = static_cast<int>(owned.size()) - 1;
-        const int to = index < 0 || index > last ? last : index;
-        if (to == from) return;
-        // Both lists keep the same order.
-        auto move = [from, to](auto& list) {
-            auto item = std::move(list[static_cast<size_t>(from)]);
-            list.erase(list.begin() + from);
-            list.insert(list.begin() + to, std::move(item));
-        };
-        move(owned);
-        move(order);
-    } else if (_scene) {
-        auto& roots = _scene->_roots;
-        const auto at = std::find_if(roots.begin(), roots.end(), [this](const auto& r) { return r.get() == this; });
-        if (at == roots.end()) return;
-        const int from = static_cast<int>(at - roots.begin());
-        const int last = static_cast<int>(roots.size()) - 1;
-        const int to = index < 0 || index > last ? last : index;
-        if (to == from) return;
-        std::unique_ptr<GameObject> self = std::move(*at);
-        roots.erase(at);
-        roots.insert(roots.begin() + to, std::move(self));
+    GameObject* parent = Parent();
+    if (!parent && !_scene) return;
+    const int from = parent ? IndexIn(parent->_children, this) : IndexIn(_scene->_roots, this);
+    if (from < 0) return;
+    const int last = static_cast<int>(parent ? parent->_children.size() : _scene->_roots.size()) - 1;
+    const int to = index < 0 || index > last ? last : index;
+    if (to == from) return;
+    if (parent) {
+        // The owned children and the transform's list keep the same order.
+        MoveItem(parent->_children, from, to);
+        MoveItem(parent->_transform._children, from, to);
     } else {
-        return;
+        MoveItem(_scene->_roots, from, to);
     }
     TreeReordered();
     NotifyWatchers(*this);
