@@ -41,6 +41,7 @@ struct BotView {
     bool hasPlayer = false;
     engine::Vector2 position;
     engine::Vector2 velocity;
+    engine::Vector2 bodySize{0.6f, 1.2f};  // its collider's, once the player has read it
 
     // The view: the player dies beyond the left, right and upper limits and well below the lower one.
     bool hasView = false;

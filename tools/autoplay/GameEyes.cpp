@@ -41,8 +41,6 @@ using engine::Vector2;
 // How far the terrain casts look; beyond, there is nothing.
 constexpr float kLookDown = 20.0f;
 constexpr float kLookAhead = 12.0f;
-// Body size when the player has not read its collider yet.
-constexpr Vector2 kDefaultBodySize{0.6f, 1.2f};
 
 bool IsInside(const GameObject* object, const GameObject& ancestor) {
     for (const GameObject* go = object; go; go = go->Parent())
@@ -205,6 +203,7 @@ void GameEyes::LookAtScreens(BotView& view) const {
 void GameEyes::LookAtPlayer(BotView& view) const {
     if (const game::PlayerProperty* player = game::PlayerProperty::Instance; player && player->gameObject().activeInHierarchy()) {
         view.hasPlayer = true;
+        if (const Vector2 size = player->sizeCollider(); size.x > 0.0f && size.y > 0.0f) view.bodySize = size;
         if (const engine::Rigidbody2D* body = player->body()) {
             view.position = body->position();
             view.velocity = body->velocity();
@@ -224,9 +223,7 @@ void GameEyes::LookAtPlayer(BotView& view) const {
 }
 
 void GameEyes::LookAtTerrain(BotView& view) const {
-    const game::PlayerProperty* player = game::PlayerProperty::Instance;
-    Vector2 size = player ? player->sizeCollider() : Vector2{};
-    if (size.x <= 0.0f || size.y <= 0.0f) size = kDefaultBodySize;
+    const Vector2 size = view.bodySize;
     const Vector2 p = view.position;
     const int floor = MaskOf("Floor");
     // Just outside the body, so that the casts never start inside it; ahead at the feet, where a
@@ -242,9 +239,7 @@ void GameEyes::LookAtTerrain(BotView& view) const {
 }
 
 void GameEyes::LookAtEnemies(BotView& view) const {
-    const game::PlayerProperty* player = game::PlayerProperty::Instance;
-    Vector2 size = player ? player->sizeCollider() : Vector2{};
-    if (size.x <= 0.0f || size.y <= 0.0f) size = kDefaultBodySize;
+    const Vector2 size = view.bodySize;
     const int enemy = MaskOf("Enemy");
     if (enemy == 0) return;
     const Vector2 front{view.position.x + size.x * 0.5f + 0.02f, view.position.y};

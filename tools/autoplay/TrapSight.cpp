@@ -44,8 +44,7 @@ bool IsTrap(engine::Collider2D& collider) {
 
 void GameEyes::LookAtTraps(BotView& view) const {
     const game::PlayerProperty* player = game::PlayerProperty::Instance;
-    Vector2 size = player ? player->sizeCollider() : Vector2{};
-    if (size.x <= 0.0f || size.y <= 0.0f) size = {0.6f, 1.2f};
+    const Vector2 size = view.bodySize;
     // Traps stand on the default layer; kill zones lie on the floor's.
     const int mask = LayerBit("Default") | LayerBit("Floor");
     const Vector2 p = view.position;
