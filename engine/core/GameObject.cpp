@@ -235,6 +235,12 @@ std::unique_ptr<GameObject> Scene::TakeRoot(GameObject* object) {
     return taken;
 }
 
+std::size_t GameObject::ComponentIndex(const Component* component) const {
+    std::size_t index = 0;
+    while (index < _components.size() && _components[index].get() != component) ++index;
+    return index;
+}
+
 bool GameObject::IsA(const Object& object, const TypeInfo& type) {
     for (const TypeInfo* t = object.Type(); t;) {
         if (t == &type) return true;

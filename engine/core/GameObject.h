@@ -64,6 +64,8 @@ public:
     }
     Component* AddComponent(std::unique_ptr<Component> component);
     const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+    // Where `component` stands among this object's components; their count when it is not one.
+    std::size_t ComponentIndex(const Component* component) const;
     // Calls fn(Component&) for each component that is not destroyed. The way to walk them when
     // the calls may add or destroy components (see ListWalk): one destroyed meanwhile is skipped
     // and leaves the list after the walk; one added meanwhile is not visited. In Component.h.

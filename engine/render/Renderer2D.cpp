@@ -251,9 +251,7 @@ void Renderer2D::RankRenderers() {
         GameObject& go = r->gameObject();
         std::uint32_t& place = _objectOrder[&go];
         if (place == kUnplaced) place = next++;  // outside both scenes: after them, still drawn
-        std::uint64_t component = 0;
-        const auto& components = go.components();
-        while (component < components.size() && components[component].get() != r) ++component;
+        const std::uint64_t component = go.ComponentIndex(r);
         r->_rank = (static_cast<std::uint64_t>(place) << kComponentBits) | component;
         r->_rankVersion = version;
     }

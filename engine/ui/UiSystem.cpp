@@ -138,14 +138,14 @@ void UiSystem::Leave(Graphic& graphic) {
 void UiSystem::ObjectChanged(const GameObject& object) {
     if (_laidOutAt != gLayoutVersion.load(std::memory_order_relaxed)) return;  // stale already
     // What was laid out moved or went, or something came or went under a laid-out object.
-    if (IsLaidOut(&object) || IsLaidOut(object.Parent())) Invalidate();
+    if (LaidOutNode(&object) >= 0 || LaidOutNode(object.Parent()) >= 0) Invalidate();
 }
 
-bool UiSystem::IsLaidOut(const GameObject* object) const {
-    if (!object) return false;
+int UiSystem::LaidOutNode(const GameObject* object) const {
+    if (!object) return -1;
     const auto it = std::lower_bound(_laidOut.begin(), _laidOut.end(), object,
                                      [](const auto& entry, const GameObject* o) { return entry.first < o; });
-    return it != _laidOut.end() && it->first == object;
+    return it != _laidOut.end() && it->first == object ? it->second : -1;
 }
 
 void UiSystem::AttachToRenderer(Renderer2D& renderer, int overlayOrder) {
@@ -205,14 +205,10 @@ void UiSystem::Layout() {
 void UiSystem::ListGraphics() {
     _drawList.clear();
     for (Graphic* graphic : Graphics()) {
-        const GameObject* object = &graphic->gameObject();
-        const auto it = std::lower_bound(_laidOut.begin(), _laidOut.end(), object,
-                                         [](const auto& entry, const GameObject* o) { return entry.first < o; });
-        if (it == _laidOut.end() || it->first != object) continue;  // under no enabled canvas
-        const auto& components = object->components();
-        size_t component = 0;
-        while (component < components.size() && components[component].get() != graphic) ++component;
-        _drawList.push_back({it->second, component, graphic, dynamic_cast<Image*>(graphic)});
+        const GameObject& object = graphic->gameObject();
+        const int node = LaidOutNode(&object);
+        if (node < 0) continue;  // under no enabled canvas
+        _drawList.push_back({node, object.ComponentIndex(graphic), graphic, dynamic_cast<Image*>(graphic)});
     }
     std::sort(_drawList.begin(), _drawList.end(), [](const DrawItem& a, const DrawItem& b) {
         return a.node != b.node ? a.node < b.node : a.component < b.component;

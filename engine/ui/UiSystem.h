@@ -140,7 +140,8 @@ private:
     };
 
     void ObjectChanged(const GameObject& object) override;
-    bool IsLaidOut(const GameObject* object) const;
+    // The node the last layout made for `object`; -1 when it laid out none.
+    int LaidOutNode(const GameObject* object) const;
     void ListGraphics();
     void SortCanvases();
     void LayoutCanvas(Canvas& canvas);
