@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +13,7 @@
 #include "game/core/GameManager.h"
 #include "game/player/PlayerProperty.h"
 #include "prefs/TempFolder.h"
+#include "support/Picture.h"
 #include "tools/autoplay/AutoplayBot.h"
 #include "tools/host/GameHost.h"
 
@@ -71,33 +69,16 @@ TEST(HeadlessDraw, SkippingTheDrawLeavesTheSimulationAsItIs) {
 // The share of pixels of two pictures of one size that differ by more than a little; 1 when
 // either cannot be read or the sizes differ.
 double ShareDiffering(const std::filesystem::path& a, const std::filesystem::path& b) {
-    auto load = [](const std::filesystem::path& file) -> SDL_Surface* {
-        SDL_Surface* loaded = IMG_Load(file.string().c_str());
-        if (!loaded) return nullptr;
-        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(loaded);
-        return rgba;
-    };
-    SDL_Surface* x = load(a);
-    SDL_Surface* y = load(b);
-    double share = 1.0;
-    if (x && y && x->w == y->w && x->h == y->h && x->w > 0 && x->h > 0) {
-        int differing = 0;
-        for (int row = 0; row < x->h; ++row)
-            for (int col = 0; col < x->w; ++col) {
-                const auto* p = static_cast<const std::uint8_t*>(x->pixels) + row * x->pitch + col * 4;
-                const auto* q = static_cast<const std::uint8_t*>(y->pixels) + row * y->pitch + col * 4;
-                for (int c = 0; c < 4; ++c)
-                    if (std::abs(p[c] - q[c]) > 16) {
-                        ++differing;
-                        break;
-                    }
+    const test::Picture x(a), y(b);
+    if (x.w != y.w || x.h != y.h || x.w == 0 || x.h == 0) return 1.0;
+    int differing = 0;
+    for (size_t i = 0; i < x.pixels.size(); i += 4)
+        for (size_t c = 0; c < 4; ++c)
+            if (std::abs(x.pixels[i + c] - y.pixels[i + c]) > 16) {
+                ++differing;
+                break;
             }
-        share = static_cast<double>(differing) / (x->w * x->h);
-    }
-    SDL_FreeSurface(x);
-    SDL_FreeSurface(y);
-    return share;
+    return static_cast<double>(differing) / (x.w * x.h);
 }
 
 // A headless screenshot draws only its own frame, and shows what drawing every frame shows (but

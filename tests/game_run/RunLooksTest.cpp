@@ -26,6 +26,7 @@
 #include "game/camera/MainCamera.h"
 #include "game/player/PlayerProperty.h"
 #include "game/screens/StatusBarFade.h"
+#include "support/Picture.h"
 
 using game::GameManager;
 using game::GameStatus;
@@ -41,31 +42,7 @@ std::filesystem::path ShotFolder() {
     return std::filesystem::path(::testing::TempDir()) / "skyline-run-looks";
 }
 
-// An RGB copy of a PNG.
-struct Picture {
-    explicit Picture(const std::filesystem::path& file) {
-        SDL_Surface* loaded = IMG_Load(file.string().c_str());
-        if (!loaded) return;
-        if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0)) {
-            w = rgba->w;
-            h = rgba->h;
-            const auto* bytes = static_cast<const std::uint8_t*>(rgba->pixels);
-            for (int y = 0; y < h; ++y) pixels.insert(pixels.end(), bytes + y * rgba->pitch, bytes + y * rgba->pitch + w * 4);
-            SDL_FreeSurface(rgba);
-        }
-        SDL_FreeSurface(loaded);
-    }
-    Rgb At(float x, float y) const {
-        const int px = std::clamp(static_cast<int>(x), 0, w - 1), py = std::clamp(static_cast<int>(y), 0, h - 1);
-        const std::uint8_t* p = &pixels[static_cast<size_t>((py * w + px) * 4)];
-        return {p[0], p[1], p[2]};
-    }
-    // A point of a rect given as fractions of it (0, 0 the upper left).
-    Rgb In(const engine::UiRect& r, float fx, float fy) const { return At(r.x + r.width * fx, r.y + r.height * fy); }
-    int w = 0;
-    int h = 0;
-    std::vector<std::uint8_t> pixels;
-};
+using test::Picture;
 
 int Brightness(Rgb c) { return c[0] + c[1] + c[2]; }
 bool Cream(Rgb c) { return c[0] > 235 && c[1] > 225 && c[2] > 195; }

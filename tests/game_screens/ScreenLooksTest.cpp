@@ -16,6 +16,7 @@
 #include "game/core/GameLevelManager.h"
 #include "game/player/PlayerProperty.h"
 #include "game/screens/DisplayLevelManager.h"
+#include "support/Picture.h"
 #include "tools/host/GameHost.h"
 
 using game::Display;
@@ -67,29 +68,7 @@ std::filesystem::path ShotFolder() {
     return std::filesystem::path(::testing::TempDir()) / "skyline-screen-looks";
 }
 
-// An RGBA copy of a PNG.
-struct Picture {
-    explicit Picture(const std::filesystem::path& file) {
-        if (SDL_Surface* loaded = IMG_Load(file.string().c_str())) {
-            if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0)) {
-                w = rgba->w;
-                h = rgba->h;
-                const auto* bytes = static_cast<const std::uint8_t*>(rgba->pixels);
-                for (int y = 0; y < h; ++y) pixels.insert(pixels.end(), bytes + y * rgba->pitch, bytes + y * rgba->pitch + w * 4);
-                SDL_FreeSurface(rgba);
-            }
-            SDL_FreeSurface(loaded);
-        }
-    }
-    std::array<int, 3> At(float x, float y) const {
-        const int px = std::clamp(static_cast<int>(x), 0, w - 1), py = std::clamp(static_cast<int>(y), 0, h - 1);
-        const std::uint8_t* p = &pixels[static_cast<size_t>((py * w + px) * 4)];
-        return {p[0], p[1], p[2]};
-    }
-    int w = 0;
-    int h = 0;
-    std::vector<std::uint8_t> pixels;
-};
+using test::Picture;
 
 int Brightness(std::array<int, 3> c) { return c[0] + c[1] + c[2]; }
 bool Reddish(std::array<int, 3> c) { return c[0] > 190 && c[1] < 130 && c[2] < 130; }
