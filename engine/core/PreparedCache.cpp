@@ -170,31 +170,39 @@ int PreparedCache::rejectedCount() const {
 }
 
 std::optional<std::vector<std::uint8_t>> PreparedCache::Read(const Key& key) {
-    std::lock_guard lock(_mutex);
-    if (!_enabled) return std::nullopt;
-    const fs::path file = PathFor(key);
+    fs::path file;
+    {
+        std::lock_guard lock(_mutex);
+        if (!_enabled) return std::nullopt;
+        file = PathFor(key);
+    }
+    // Read and checked outside the lock, so that the workers preparing a scene read their entries
+    // side by side. An entry is only ever replaced whole (renamed into place) and an open file
+    // outlives its eviction, so what is read is one whole version of it.
     std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) return std::nullopt;
-    const std::uint64_t size = fs::file_size(file, ec);
+    if (!fs::is_regular_file(file, ec)) return std::nullopt;  // a folder or a device is not ours to judge
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) return std::nullopt;  // evicted meanwhile
+    const std::streamoff size = in.tellg();
     std::vector<std::uint8_t> payload;
     bool good = false;
-    if (!ec && size >= kHeaderBytes) {
+    std::uint8_t header[kHeaderBytes];
+    if (size >= static_cast<std::streamoff>(kHeaderBytes) && in.seekg(0) &&
+        in.read(reinterpret_cast<char*>(header), kHeaderBytes)) {
         // The header first, then the payload straight into its own buffer: entries can be large.
-        std::ifstream in(file, std::ios::binary);
-        std::uint8_t header[kHeaderBytes];
-        if (in.read(reinterpret_cast<char*>(header), kHeaderBytes)) {
-            const std::uint64_t length = GetU64(header + 16);
-            if (std::memcmp(header, kMagic.data(), kMagic.size()) == 0 && GetU64(header + 8) == key.value() &&
-                length == size - kHeaderBytes) {
-                payload.resize(length);
-                good = in.read(reinterpret_cast<char*>(payload.data()), static_cast<std::streamsize>(length)).good() &&
-                       XXH3_64bits(payload.data(), payload.size()) == GetU64(header + 24);
-            }
+        const std::uint64_t length = GetU64(header + 16);
+        if (std::memcmp(header, kMagic.data(), kMagic.size()) == 0 && GetU64(header + 8) == key.value() &&
+            length == static_cast<std::uint64_t>(size) - kHeaderBytes) {
+            payload.resize(length);
+            good = in.read(reinterpret_cast<char*>(payload.data()), static_cast<std::streamsize>(length)).good() &&
+                   XXH3_64bits(payload.data(), payload.size()) == GetU64(header + 24);
         }
     }
     if (!good) {
+        std::lock_guard lock(_mutex);
         Log::Info("prepared-asset cache: " + file.filename().string() + " is broken; rebuilding it");
-        if (fs::remove(file, ec) && _total >= size) _total -= size;
+        const auto bytes = static_cast<std::uint64_t>(std::max<std::streamoff>(size, 0));
+        if (fs::remove(file, ec) && _total >= bytes) _total -= bytes;
         ++_rejected;
         return std::nullopt;
     }
