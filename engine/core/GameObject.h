@@ -127,6 +127,8 @@ private:
 
     void Reparent(GameObject* parent);
     void MoveAmongSiblings(int index);
+    // Where it stands among its parent's children, or among the scene's roots; 0 when in neither.
+    int SiblingIndex() const;
     static void TreeReordered();
     static void NotifyWatchers(const GameObject& object);
     static void SetHierarchyActive(GameObject& go, bool parentActive, std::vector<GameObject*>& changed);
