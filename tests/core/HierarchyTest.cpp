@@ -108,6 +108,11 @@ TEST_F(Hierarchy, ComponentSearchSeesActiveObjectsInHierarchyOrder) {
     EXPECT_EQ(a1->GetComponentInParent<Probe>(), nullptr);
     EXPECT_EQ(a1->GetComponentInParent<Probe>(true), pa1);
     EXPECT_EQ(a->GetComponent<Probe>(), pa);  // on the object itself, active or not
+
+    // Through a base class the registry has no type of its own for.
+    std::vector<engine::Behaviour*> behaviours;
+    root->GetComponentsInChildren(behaviours, true);
+    EXPECT_EQ(behaviours, (std::vector<engine::Behaviour*>{pa, pa1, pb}));
 }
 
 // Children and scene roots alike: the index read back is where the object was moved to.
