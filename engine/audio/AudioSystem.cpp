@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/MixerLibrary.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/audio/SdlMixerBackend.h"
 #include "engine/core/Log.h"
@@ -37,6 +38,11 @@ std::unique_ptr<AudioBackend> AudioSystem::CreateBackend(bool headless) {
     if (auto sdl = SdlMixerBackend::Open(error)) return sdl;
     Log::Warning("no sound device (" + error + "): the game goes on without sound");
     return std::make_unique<NullAudioBackend>();
+}
+
+void AudioSystem::PrepareBackend(bool headless) {
+    std::string ignored;  // CreateBackend says why, if it comes to that
+    if (!headless) MixerLibrary::Get(ignored);
 }
 
 NullAudioBackend* AudioSystem::nullBackend() { return dynamic_cast<NullAudioBackend*>(_backend.get()); }

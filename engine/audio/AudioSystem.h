@@ -26,6 +26,9 @@ public:
     // The null backend when headless; otherwise SDL_mixer, or, when no device opens, one
     // warning in the log and the null backend (the game goes on silent).
     static std::unique_ptr<AudioBackend> CreateBackend(bool headless);
+    // Loads what CreateBackend(headless) will need, so that it need not wait: call it on a worker
+    // while the window opens.
+    static void PrepareBackend(bool headless);
 
     AudioBackend& backend() { return *_backend; }
     // The backend when it is the null one (tests read what would have played).

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/MixerLibrary.h"
 #include "engine/audio/WavStream.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
@@ -25,6 +26,7 @@ constexpr int kMaxChannels = 256;
 // and the system closes it at exit anyway. A backend made later takes the open device over.
 enum class Device { Closed, Idle, Owned };
 Device gDevice = Device::Closed;
+const MixerLibrary* gMix = nullptr;  // set before the first backend is made
 
 int MixVolume(float volume) {
     const float v = std::isfinite(volume) ? Mathf::Clamp01(volume) : 0.0f;
@@ -34,11 +36,11 @@ int MixVolume(float volume) {
 }  // namespace
 
 void SdlMixerBackend::ChunkDeleter::operator()(Mix_Chunk* chunk) const {
-    if (chunk) Mix_FreeChunk(chunk);
+    if (chunk) gMix->FreeChunk(chunk);
 }
 
 void SdlMixerBackend::MusicDeleter::operator()(Mix_Music* music) const {
-    if (music) Mix_FreeMusic(music);
+    if (music) gMix->FreeMusic(music);
 }
 
 std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open(std::string& error) {
@@ -47,11 +49,18 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open(std::string& error) {
         return nullptr;
     }
     if (gDevice == Device::Closed) {
+        std::string why;
+        const MixerLibrary* mix = MixerLibrary::Get(why);
+        if (!mix) {
+            error = "SDL_mixer cannot be loaded (" + why + ")";
+            return nullptr;
+        }
+        gMix = mix;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             error = SDL_GetError();
             return nullptr;
         }
-        if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kOutputChannels, kChunkFrames) != 0) {
+        if (gMix->OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kOutputChannels, kChunkFrames) != 0) {
             error = Mix_GetError();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return nullptr;
@@ -60,16 +69,16 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open(std::string& error) {
     gDevice = Device::Owned;
     std::unique_ptr<SdlMixerBackend> backend(new SdlMixerBackend());
     // A device taken over starts as a new one would: its channels at full volume.
-    const int channels = Mix_AllocateChannels(kFirstChannels);
-    Mix_Volume(-1, MIX_MAX_VOLUME);
-    Mix_VolumeMusic(MIX_MAX_VOLUME);
+    const int channels = gMix->AllocateChannels(kFirstChannels);
+    gMix->Volume(-1, MIX_MAX_VOLUME);
+    gMix->VolumeMusic(MIX_MAX_VOLUME);
     backend->_channels.assign(static_cast<size_t>(channels), 0);
     return backend;
 }
 
 SdlMixerBackend::~SdlMixerBackend() {
     // Nothing may play on from the chunks and the music freed here.
-    Mix_HaltChannel(-1);
+    gMix->HaltChannel(-1);
     StopMusic();
     _chunks.clear();
     gDevice = Device::Idle;
@@ -79,7 +88,7 @@ Mix_Chunk* SdlMixerBackend::ChunkFor(const AudioClip& clip) {
     auto it = _chunks.find(clip.InstanceId());
     if (it != _chunks.end()) return it->second.get();
     Mix_Chunk* chunk = nullptr;
-    if (SDL_RWops* rw = OpenWavStream(clip.sharedPcm())) chunk = Mix_LoadWAV_RW(rw, 1);
+    if (SDL_RWops* rw = OpenWavStream(clip.sharedPcm())) chunk = gMix->LoadWAV_RW(rw, 1);
     // A clip that fails is remembered as such, so the log gets one line, not one per play.
     if (!chunk) Log::Error("sound '" + clip.DisplayName() + "' cannot be played: " + Mix_GetError());
     return _chunks.emplace(clip.InstanceId(), std::unique_ptr<Mix_Chunk, ChunkDeleter>(chunk)).first->second.get();
@@ -87,10 +96,10 @@ Mix_Chunk* SdlMixerBackend::ChunkFor(const AudioClip& clip) {
 
 int SdlMixerBackend::FreeChannel() {
     for (size_t c = 0; c < _channels.size(); ++c)
-        if (!Mix_Playing(static_cast<int>(c))) return static_cast<int>(c);
+        if (!gMix->Playing(static_cast<int>(c))) return static_cast<int>(c);
     const int have = static_cast<int>(_channels.size());
     if (have >= kMaxChannels) return -1;
-    const int now = Mix_AllocateChannels(std::min(have * 2, kMaxChannels));
+    const int now = gMix->AllocateChannels(std::min(have * 2, kMaxChannels));
     _channels.resize(static_cast<size_t>(now), 0);
     return now > have ? have : -1;
 }
@@ -111,15 +120,15 @@ std::size_t SdlMixerBackend::heldBytes() const {
 VoiceId SdlMixerBackend::StartMusic(const AudioClip& clip, float volume, bool loop) {
     StopMusic();
     Mix_Music* music = nullptr;
-    if (SDL_RWops* rw = OpenWavStream(clip.sharedPcm())) music = Mix_LoadMUS_RW(rw, 1);
+    if (SDL_RWops* rw = OpenWavStream(clip.sharedPcm())) music = gMix->LoadMUS_RW(rw, 1);
     if (!music) {
         if (_musicFailed.insert(clip.InstanceId()).second)
             Log::Error("music '" + clip.DisplayName() + "' cannot be played: " + Mix_GetError());
         return 0;
     }
     _music.reset(music);
-    Mix_VolumeMusic(MixVolume(volume));
-    if (Mix_PlayMusic(music, loop ? -1 : 0) < 0) {
+    gMix->VolumeMusic(MixVolume(volume));
+    if (gMix->PlayMusic(music, loop ? -1 : 0) < 0) {
         Log::Error("music '" + clip.DisplayName() + "' cannot be played: " + Mix_GetError());
         _music.reset();
         return 0;
@@ -129,13 +138,13 @@ VoiceId SdlMixerBackend::StartMusic(const AudioClip& clip, float volume, bool lo
 }
 
 void SdlMixerBackend::StopMusic() {
-    if (_music) Mix_HaltMusic();
+    if (_music) gMix->HaltMusic();
     _music.reset();
     _musicVoice = 0;
 }
 
 bool SdlMixerBackend::MusicPlays(VoiceId voice) const {
-    return voice != 0 && voice == _musicVoice && Mix_PlayingMusic() != 0;
+    return voice != 0 && voice == _musicVoice && gMix->PlayingMusic() != 0;
 }
 
 VoiceId SdlMixerBackend::Start(const AudioClip& clip, float volume, bool loop, bool oneShot) {
@@ -148,8 +157,8 @@ VoiceId SdlMixerBackend::Start(const AudioClip& clip, float volume, bool loop, b
         return 0;
     }
     // The volume goes on before the sound starts, so its first samples are not at the old one.
-    Mix_Volume(channel, MixVolume(volume));
-    if (Mix_PlayChannel(channel, chunk, loop && !oneShot ? -1 : 0) < 0) {
+    gMix->Volume(channel, MixVolume(volume));
+    if (gMix->PlayChannel(channel, chunk, loop && !oneShot ? -1 : 0) < 0) {
         Log::Error("sound '" + clip.DisplayName() + "' cannot be played: " + Mix_GetError());
         return 0;
     }
@@ -172,23 +181,23 @@ void SdlMixerBackend::Stop(VoiceId voice) {
     }
     const int channel = ChannelOf(voice);
     if (channel < 0) return;
-    Mix_HaltChannel(channel);
+    gMix->HaltChannel(channel);
     _channels[static_cast<size_t>(channel)] = 0;
 }
 
 void SdlMixerBackend::SetVolume(VoiceId voice, float volume) {
     if (voice != 0 && voice == _musicVoice) {
-        Mix_VolumeMusic(MixVolume(volume));
+        gMix->VolumeMusic(MixVolume(volume));
         return;
     }
     const int channel = ChannelOf(voice);
-    if (channel >= 0) Mix_Volume(channel, MixVolume(volume));
+    if (channel >= 0) gMix->Volume(channel, MixVolume(volume));
 }
 
 bool SdlMixerBackend::IsPlaying(VoiceId voice) const {
     if (voice != 0 && voice == _musicVoice) return MusicPlays(voice);
     const int channel = ChannelOf(voice);
-    return channel >= 0 && Mix_Playing(channel) != 0;
+    return channel >= 0 && gMix->Playing(channel) != 0;
 }
 
 }  // namespace engine

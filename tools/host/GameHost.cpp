@@ -227,9 +227,12 @@ bool GameHost::Start() {
         engine::Log::Error("the scene list is empty");
         return false;
     }
-    // Opening the window and its renderer takes tens of ms that need no asset: the first scene's
-    // sprites and sounds are parsed (or read from the cache) meanwhile.
-    std::jthread early([this, &first] { _runtime->PrepareScene(first); });
+    // Opening the window and its renderer takes tens of ms that need no asset: the sound library
+    // is loaded and the first scene's sprites and sounds are parsed (or read from the cache) meanwhile.
+    std::jthread early([this, &first] {
+        engine::AudioSystem::PrepareBackend(_options.headless);
+        _runtime->PrepareScene(first);
+    });
     const bool open = OpenPresentation();
     early.join();
     return open && _runtime->LoadSceneNow(first);
