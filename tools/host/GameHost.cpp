@@ -77,26 +77,29 @@ GameHost::~GameHost() {
     _window.reset();
 }
 
-bool GameHost::OpenSave() {
+bool GameHost::SaveFileUsable() const {
+    if (_options.inMemoryPrefs || !_options.prefs) return true;
+    // A save named on the command line that cannot be one is a mistake to point out, not a file
+    // to move aside or write over.
+    if (_options.prefs->empty()) {
+        engine::Log::Error("--prefs: an empty path names no save file");
+        return false;
+    }
+    const engine::OutputFile::Target target = engine::OutputFile::Inspect(*_options.prefs);
+    if (target.kind != engine::OutputFile::Kind::Absent && target.kind != engine::OutputFile::Kind::Regular) {
+        engine::Log::Error("--prefs " + _options.prefs->string() + ": " +
+                           (target.kind == engine::OutputFile::Kind::Stream ? std::string("it is a device or a pipe")
+                                                                           : target.why) +
+                           ", not a save file; it is left as it is");
+        return false;
+    }
+    return true;
+}
+
+void GameHost::OpenSave() {
     if (_options.inMemoryPrefs) {
         engine::PlayerPrefs::Use(engine::PrefsStore::InMemory());
-        return true;
-    }
-    if (_options.prefs) {
-        // A save named on the command line that cannot be one is a mistake to point out, not a
-        // file to move aside or write over.
-        const engine::OutputFile::Target target = engine::OutputFile::Inspect(*_options.prefs);
-        if (_options.prefs->empty()) {
-            engine::Log::Error("--prefs: an empty path names no save file");
-            return false;
-        }
-        if (target.kind != engine::OutputFile::Kind::Absent && target.kind != engine::OutputFile::Kind::Regular) {
-            engine::Log::Error("--prefs " + _options.prefs->string() + ": " +
-                               (target.kind == engine::OutputFile::Kind::Stream ? std::string("it is a device or a pipe")
-                                                                               : target.why) +
-                               ", not a save file; it is left as it is");
-            return false;
-        }
+        return;
     }
     const auto path = _options.prefs ? *_options.prefs : engine::PlayerPrefs::DefaultPath();
     if (path.empty()) {
@@ -105,11 +108,9 @@ bool GameHost::OpenSave() {
     } else {
         engine::PlayerPrefs::Use(engine::PrefsStore::Open(path));
     }
-    return true;
 }
 
-bool GameHost::OpenPresentation() {
-    engine::RenderBackend* backend = nullptr;
+bool GameHost::OpenOutput() {
     if (_options.headless) {
         if (_options.drawHeadless || _options.screenshot) {
             std::string error;
@@ -122,33 +123,36 @@ bool GameHost::OpenPresentation() {
         } else {
             _ownBackend = std::make_unique<engine::NullRenderBackend>(_options.width, _options.height);
         }
-        backend = _ownBackend.get();
-    } else {
-        engine::WindowSettings settings;
-        settings.width = _options.width;
-        settings.height = _options.height;
-        settings.fullscreen = _options.fullscreen;
-        std::string stateError;
-        if (const auto state = engine::WindowState::Load(WindowStateFile(), stateError)) {
-            if (!_options.sizeGiven) {
-                settings.width = state->width;
-                settings.height = state->height;
-                settings.x = state->x;
-                settings.y = state->y;
-            }
-            if (!_options.fullscreenGiven) settings.fullscreen = state->fullscreen;
-        } else if (!stateError.empty()) {
-            engine::Log::Error("the window's last size is not used: " + stateError);
-        }
-        std::string error;
-        _window = engine::Window::Create(settings, error);
-        if (!_window) {
-            engine::Log::Error("cannot open a window (" + error + "); run with --headless where there is no display");
-            return false;
-        }
-        backend = &_window->backend();
-        _window->SetIcon(_runtime->assets().root() / "sprites/ui/app_icon.svg");
+        return true;
     }
+    engine::WindowSettings settings;
+    settings.width = _options.width;
+    settings.height = _options.height;
+    settings.fullscreen = _options.fullscreen;
+    std::string stateError;
+    if (const auto state = engine::WindowState::Load(WindowStateFile(), stateError)) {
+        if (!_options.sizeGiven) {
+            settings.width = state->width;
+            settings.height = state->height;
+            settings.x = state->x;
+            settings.y = state->y;
+        }
+        if (!_options.fullscreenGiven) settings.fullscreen = state->fullscreen;
+    } else if (!stateError.empty()) {
+        engine::Log::Error("the window's last size is not used: " + stateError);
+    }
+    std::string error;
+    _window = engine::Window::Create(settings, error);
+    if (!_window) {
+        engine::Log::Error("cannot open a window (" + error + "); run with --headless where there is no display");
+        return false;
+    }
+    return true;
+}
+
+bool GameHost::OpenPresentation() {
+    engine::RenderBackend* backend = _window ? &_window->backend() : _ownBackend.get();
+    if (_window) _window->SetIcon(_runtime->assets().root() / "sprites/ui/app_icon.svg");
     _physics = std::make_unique<engine::PhysicsWorld>();
     _runtime->AddSystem(_physics.get());
     _renderer = std::make_unique<engine::Renderer2D>(*backend);
@@ -206,8 +210,8 @@ void GameHost::SyncOutputSize() {
     if (_window) engine::Log::Debug("output " + std::to_string(now[0]) + "x" + std::to_string(now[1]) + " pixels");
 }
 
-bool GameHost::Start() {
-    if (!OpenSave()) return false;
+bool GameHost::MakeRuntime(std::string& first) {
+    OpenSave();
     if (_options.preparedCache) {
         engine::PreparedCache::Settings cache;
         cache.folder = _options.preparedCache->empty() ? engine::PreparedCache::DefaultFolder() : *_options.preparedCache;
@@ -222,20 +226,29 @@ bool GameHost::Start() {
     _runtime = std::make_unique<engine::Runtime>(std::move(settings));
     if (!_runtime->ok()) return false;
     const auto& scenes = _runtime->project().scenes;
-    const std::string first = !_options.scene.empty() ? _options.scene : (scenes.empty() ? std::string() : scenes.front().name);
+    first = !_options.scene.empty() ? _options.scene : (scenes.empty() ? std::string() : scenes.front().name);
     if (first.empty()) {
         engine::Log::Error("the scene list is empty");
         return false;
     }
-    // Opening the window and its renderer takes tens of ms that need no asset: the sound library
-    // is loaded and the first scene's sprites and sounds are parsed (or read from the cache) meanwhile.
-    std::jthread early([this, &first] {
+    return true;
+}
+
+bool GameHost::Start() {
+    if (!SaveFileUsable()) return false;  // before any window opens
+    // Opening the window and its renderer takes tens of ms on this thread and needs nothing else:
+    // the sound library, the save, the runtime and the first scene's sprites and sounds (parsed,
+    // or read from the cache) are made on a worker meanwhile.
+    std::string first;
+    bool made = false;
+    std::jthread early([this, &first, &made] {
         engine::AudioSystem::PrepareBackend(_options.headless);
-        _runtime->PrepareScene(first);
+        made = MakeRuntime(first);
+        if (made) _runtime->PrepareScene(first);
     });
-    const bool open = OpenPresentation();
+    const bool output = OpenOutput();
     early.join();
-    return open && _runtime->LoadSceneNow(first);
+    return made && output && OpenPresentation() && _runtime->LoadSceneNow(first);
 }
 
 bool GameHost::Frame() {

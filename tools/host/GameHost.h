@@ -86,7 +86,14 @@ public:
     static constexpr float kHeadlessFrame = 1.0f / 60.0f;
 
 private:
-    bool OpenSave();
+    // The --prefs file can be a save file (checked before anything opens).
+    bool SaveFileUsable() const;
+    void OpenSave();
+    // The save, the prepared-asset cache, the runtime and the name of the first scene.
+    bool MakeRuntime(std::string& first);
+    // The window and its renderer, or the headless backend.
+    bool OpenOutput();
+    // The systems, on the output.
     bool OpenPresentation();
     void SyncOutputSize();
     std::filesystem::path WindowStateFile() const;
