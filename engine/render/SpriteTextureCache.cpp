@@ -39,6 +39,20 @@ void SpriteTextureCache::RasterSize(const Sprite& sprite, int step, int& width, 
 void SpriteTextureCache::NextFrame(int outputWidth, int outputHeight) {
     ++_frame;
     _outputLongSide = std::max(outputWidth, outputHeight);
+    if (_frame % kSweepEvery == 0) ReleaseIdle();
+}
+
+void SpriteTextureCache::ReleaseIdle() {
+    for (auto it = _entries.begin(); it != _entries.end();) {
+        Entry& entry = it->second;
+        std::erase_if(entry.levels, [&](const Level& level) {
+            if (_frame - level.lastUsed < kIdleFrames) return false;
+            _backend.DestroyTexture(level.texture);
+            return true;
+        });
+        // A failed sprite keeps its entry, so that it is not tried (and logged) again.
+        it = entry.levels.empty() && !entry.failed ? _entries.erase(it) : std::next(it);
+    }
 }
 
 int SpriteTextureCache::ClampStep(const Sprite& sprite, int step) const {
