@@ -60,7 +60,7 @@ int SpriteTextureCache::ClampStep(const Sprite& sprite, int step) const {
     const float naturalLong = static_cast<float>(std::max(sprite.naturalWidth(), sprite.naturalHeight()));
     if (!(naturalLong > 0.0f)) return step;
     const int screenStep = static_cast<int>(std::ceil(2.0f * std::log2(static_cast<float>(_outputLongSide) / naturalLong) - 1e-3f));
-    return std::min(step, std::max(screenStep, 0));
+    return std::min(step, screenStep);
 }
 
 TextureHandle SpriteTextureCache::Get(const Sprite& sprite, float pixelWidth, float pixelHeight) {

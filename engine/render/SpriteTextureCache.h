@@ -50,7 +50,8 @@ public:
     // Called once per drawn frame with the output size; ages the textures and releases those
     // idle for kIdleFrames (a failed sprite stays failed, the placeholder stays). No
     // texture is made longer than a step above the output's longest side: a sprite larger than
-    // the screen shows only a part of itself, and a full-size raster of it would cost memory only.
+    // the screen shows only a part of itself, and a full-size raster of it would cost memory only
+    // (this holds below the natural size too: the 1920 px sky is made at 1358 px for a 1280 px window).
     void NextFrame(int outputWidth = 0, int outputHeight = 0);
 
     // A frame drawn while deferring gets no texture for every texture it lacks and remembers
