@@ -9,6 +9,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
@@ -291,6 +292,7 @@ void UiSystem::LayoutChildren(GameObject& parent, const UiRect& parentLocal, Vec
 // Drawing
 
 void UiSystem::Draw(RenderBackend& backend) {
+    _text.NextFrame(Time::frameCount());
     SetScreenSize(backend.Width(), backend.Height());
     Layout();
     backend.SetClip(std::nullopt);
