@@ -12,6 +12,7 @@
 #include "engine/core/IndexedList.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/FreeMemory.h"
 #include "engine/platform/OutputFile.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
@@ -144,6 +145,9 @@ void Renderer2D::Render() {
     if ((!_backend.DrawsPixels() || _drawOnlyForScreenshots) && _screenshots.empty()) return;
     ++_framesDrawn;
     _textures.NextFrame(width, height);
+    // The texture and text caches release what went unseen; every 10 s of frames the holes
+    // that leaves in the heap go back to the system.
+    if (_framesDrawn % kReturnMemoryEvery == 0) ReturnFreeMemory();
     // A frame that lacks textures is drawn twice: the first pass only learns what is missing,
     // which is then rasterised in parallel. Frames that lack nothing are drawn once.
     _textures.BeginDeferring();

@@ -67,6 +67,8 @@ public:
     void SetDrawOnlyForScreenshots(bool only) { _drawOnlyForScreenshots = only; }
     // Frames drawn since the renderer was made.
     int framesDrawn() const { return _framesDrawn; }
+    // Drawn frames between two hand-backs of freed heap pages to the system (ReturnFreeMemory).
+    static constexpr int kReturnMemoryEvery = 600;
     // RGBA8, rows top to bottom, to a PNG file (through OutputFile: a file is replaced whole).
     static bool WritePng(const std::filesystem::path& path, const std::vector<std::uint8_t>& rgba, int width,
                          int height, std::string& error);

@@ -39,6 +39,20 @@ void SpriteTextureCache::RasterSize(const Sprite& sprite, int step, int& width, 
 void SpriteTextureCache::NextFrame(int outputWidth, int outputHeight) {
     ++_frame;
     _outputLongSide = std::max(outputWidth, outputHeight);
+    if (_frame % kSweepEvery == 0) ReleaseIdle();
+}
+
+void SpriteTextureCache::ReleaseIdle() {
+    for (auto it = _entries.begin(); it != _entries.end();) {
+        Entry& entry = it->second;
+        std::erase_if(entry.levels, [&](const Level& level) {
+            if (_frame - level.lastUsed < kIdleFrames) return false;
+            _backend.DestroyTexture(level.texture);
+            return true;
+        });
+        // A failed sprite keeps its entry, so that it is not tried (and logged) again.
+        it = entry.levels.empty() && !entry.failed ? _entries.erase(it) : std::next(it);
+    }
 }
 
 int SpriteTextureCache::ClampStep(const Sprite& sprite, int step) const {
@@ -46,7 +60,7 @@ int SpriteTextureCache::ClampStep(const Sprite& sprite, int step) const {
     const float naturalLong = static_cast<float>(std::max(sprite.naturalWidth(), sprite.naturalHeight()));
     if (!(naturalLong > 0.0f)) return step;
     const int screenStep = static_cast<int>(std::ceil(2.0f * std::log2(static_cast<float>(_outputLongSide) / naturalLong) - 1e-3f));
-    return std::min(step, std::max(screenStep, 0));
+    return std::min(step, screenStep);
 }
 
 TextureHandle SpriteTextureCache::Get(const Sprite& sprite, float pixelWidth, float pixelHeight) {

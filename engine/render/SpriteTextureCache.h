@@ -23,6 +23,12 @@ public:
     static constexpr int kMinSide = 8;
     // Sizes kept per sprite; the least recently drawn goes first.
     static constexpr int kLevelsPerSprite = 4;
+    // A texture not drawn for this many drawn frames (10 s at 60 fps) is released, and made again
+    // (from the prepared-asset cache, well under a millisecond for most sprites) when shown again:
+    // an endless run passes art it may not show for minutes, and kept textures only add up.
+    static constexpr std::int64_t kIdleFrames = 600;
+    // How often, in drawn frames, the textures are looked over for idle ones.
+    static constexpr std::int64_t kSweepEvery = 60;
 
     explicit SpriteTextureCache(RenderBackend& backend);
     ~SpriteTextureCache();
@@ -41,9 +47,11 @@ public:
     static int StepFor(const Sprite& sprite, float pixelWidth, float pixelHeight);
     static void RasterSize(const Sprite& sprite, int step, int& width, int& height);
 
-    // Called once per drawn frame with the output size; ages the textures for eviction. No
+    // Called once per drawn frame with the output size; ages the textures and releases those
+    // idle for kIdleFrames (a failed sprite stays failed, the placeholder stays). No
     // texture is made longer than a step above the output's longest side: a sprite larger than
-    // the screen shows only a part of itself, and a full-size raster of it would cost memory only.
+    // the screen shows only a part of itself, and a full-size raster of it would cost memory only
+    // (this holds below the natural size too: the 1920 px sky is made at 1358 px for a 1280 px window).
     void NextFrame(int outputWidth = 0, int outputHeight = 0);
 
     // A frame drawn while deferring gets no texture for every texture it lacks and remembers
@@ -82,6 +90,7 @@ private:
                          int width, int height, const std::string& error);
     // Files a new texture under its step (evicting the oldest), or marks the sprite as failed.
     TextureHandle Keep(const Sprite& sprite, Entry& entry, int step, TextureHandle texture, const std::string& error);
+    void ReleaseIdle();
 
     static constexpr std::size_t kKeptBufferBytes = 1u << 20;
 

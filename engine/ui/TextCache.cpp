@@ -33,6 +33,7 @@ TextureHandle TextCache::Get(RenderBackend& backend, std::string_view text, int 
                       static_cast<int>(align)};
     if (auto it = _entries.find(key); it != _entries.end()) {
         it->second.lastUse = ++_tick;
+        it->second.lastFrame = _frame;
         return it->second.texture;
     }
     if (_ttfFailed || _faces[key.face].failed) return {};
@@ -41,9 +42,22 @@ TextureHandle TextCache::Get(RenderBackend& backend, std::string_view text, int 
     if (_settings.maxEntries > 0) {
         while (_entries.size() >= _settings.maxEntries) EvictOldest();
         _entries.emplace(Key{std::string(text), key.pixelSize, key.face, key.wrapWidth, key.align},
-                         Entry{texture, ++_tick});
+                         Entry{texture, ++_tick, _frame});
     }
     return texture;
+}
+
+void TextCache::NextFrame(std::int64_t frame) {
+    if (frame == _frame) return;
+    _frame = frame;
+    if (_settings.idleFrames <= 0 || frame - _swept < 60) return;
+    _swept = frame;
+    std::erase_if(_entries, [&](const auto& item) {
+        const Entry& entry = item.second;
+        if (frame - entry.lastFrame < _settings.idleFrames) return false;
+        if (entry.texture && _backend) _backend->DestroyTexture(entry.texture);
+        return true;
+    });
 }
 
 void TextCache::Clear() {

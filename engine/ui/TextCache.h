@@ -22,6 +22,9 @@ struct TextCacheSettings {
     std::string boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
     // Rendered runs kept as textures; the least recently used go first.
     std::size_t maxEntries = 256;
+    // A run not drawn for this many drawn frames (10 s at 60 fps) is released: the score and the
+    // timers make a new run every few frames, and 256 of them held 4 MB for nothing. 0 keeps them.
+    std::int64_t idleFrames = 600;
     // Larger sizes are drawn at this size (a typo in a scene must not make a giant texture).
     int maxPixelSize = 512;
 };
@@ -40,6 +43,10 @@ public:
     // a missing font, a failed render). wrapWidth 0 breaks lines only at '\n'.
     TextureHandle Get(RenderBackend& backend, std::string_view text, int pixelSize, bool bold, int wrapWidth,
                       TextAlignH align);
+
+    // Called with the number of each drawn frame (more calls in one frame count once); every
+    // 60 frames, releases the runs not used for `idleFrames` frames.
+    void NextFrame(std::int64_t frame);
 
     // Destroys every texture on the backend that made them. Textures of a backend that is
     // replaced (Get with another one) are forgotten, not destroyed: it may be gone already.
@@ -79,6 +86,7 @@ private:
     struct Entry {
         TextureHandle texture;  // empty for a run that could not be rendered
         std::uint64_t lastUse = 0;
+        std::int64_t lastFrame = 0;
     };
     struct Face {
         std::string path;
@@ -96,6 +104,8 @@ private:
     Face _faces[2];
     RenderBackend* _backend = nullptr;
     std::uint64_t _tick = 0;
+    std::int64_t _frame = 0;
+    std::int64_t _swept = 0;
     std::uint64_t _renders = 0;
     bool _ttfReady = false;
     bool _ttfFailed = false;

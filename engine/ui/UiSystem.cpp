@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/IndexedList.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
@@ -280,6 +281,7 @@ void UiSystem::LayoutChildren(GameObject& parent, const UiRect& parentLocal, Vec
 // Drawing
 
 void UiSystem::Draw(RenderBackend& backend) {
+    _text.NextFrame(Time::frameCount());
     SetScreenSize(backend.Width(), backend.Height());
     Layout();
     backend.SetClip(std::nullopt);

@@ -161,6 +161,17 @@ TEST_F(RasterSizeTest, APlainShadeKeepsItsNaturalSize) {
     EXPECT_EQ(LastCreated(), (std::pair{16, 16}));
 }
 
+// A backdrop wider than the window is made no larger than a step above the window, even below
+// its natural size: only a part of it shows, and the rest of a full-size raster would cost memory.
+TEST_F(RasterSizeTest, ASpriteLargerThanTheWindowIsMadeForTheWindow) {
+    auto backdrop = test::MakeSprite(test::SvgRedBlue(2000, 1000));
+    crate->gameObject().SetActive(false);
+    auto* wide = test::AddSprite(rt, "Backdrop", backdrop.get());
+    wide->transform().SetLocalScale({1.4f, 1.4f});  // 2016 px on screen
+    rt.Frames(1);
+    EXPECT_EQ(LastCreated(), (std::pair{1414, 707}));  // 2000 × √2⁻¹, the first step over 1280
+}
+
 TEST_F(RasterSizeTest, KeepsAFewSizesPerSprite) {
     // Steps 0, 3, 6, -4, -7, -2: each too far from the others to reuse one.
     for (float scale : {1.0f, 3.0f, 9.0f, 0.3f, 0.1f, 0.5f}) {

@@ -178,6 +178,36 @@ TEST(TextCacheBounds, RecentlyUsedRunSurvivesEviction) {
     EXPECT_EQ(cache.renderCount(), 3u);
 }
 
+// A run no drawn frame used for a while is released; one drawn all along stays; several calls in
+// one frame count once.
+TEST(TextCacheBounds, RunsNotDrawnForAWhileAreReleased) {
+    engine::TextCacheSettings settings;
+    settings.idleFrames = 600;
+    engine::TextCache cache(settings);
+    test::FakeBackend backend;
+    auto get = [&](const char* text) { return cache.Get(backend, text, 24, false, 0, engine::TextAlignH::Left); };
+    std::int64_t frame = 1;
+    cache.NextFrame(frame);
+    get("steady");
+    get("score 1");
+    for (int i = 0; i < 600 - 60; ++i) {
+        cache.NextFrame(++frame);
+        cache.NextFrame(frame);
+        get("steady");
+    }
+    EXPECT_EQ(cache.size(), 2u);  // not idle long enough yet
+    for (int i = 0; i < 120; ++i) {
+        cache.NextFrame(++frame);
+        get("steady");
+    }
+    EXPECT_EQ(cache.size(), 1u);
+    EXPECT_EQ(backend.alive.size(), 1u);
+    get("score 1");  // shown again: rendered again
+    EXPECT_EQ(cache.renderCount(), 3u);
+    EXPECT_TRUE(get("steady"));
+    EXPECT_EQ(cache.renderCount(), 3u);
+}
+
 TEST(TextCacheFonts, MissingFontLogsOnceAndDrawsNothing) {
     test::TestRuntime rt;
     engine::TextCacheSettings settings;
