@@ -115,10 +115,12 @@ std::shared_ptr<const Json> AssetDatabase::ParseJsonFile(const std::filesystem::
         error = name + ": cannot be opened";
         return nullptr;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
+    // Straight into one string of the file's size: no stream buffer, no copy of it.
+    std::string text(static_cast<size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(size));
+    text.resize(static_cast<size_t>(in.gcount()));
     std::string why;
-    auto doc = ParseJson(text.str(), why);
+    auto doc = ParseJson(text, why);
     if (!doc) {
         error = name + ": not valid JSON (" + why + ")";
         return nullptr;
