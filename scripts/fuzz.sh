@@ -13,7 +13,8 @@ jobs="${FUZZ_JOBS:-${#targets[@]}}"
 tree=build-fuzz
 
 mkdir -p "$tree"
-scripts/setup.sh "$tree" -DSKYLINE_FUZZ=ON >"$tree/setup.log" 2>&1 || { tail -30 "$tree/setup.log"; exit 1; }
+# Optimised, but with asserts on (no -DNDEBUG): a library's own checks are findings too.
+scripts/setup.sh "$tree" -DSKYLINE_FUZZ=ON -DCMAKE_CXX_FLAGS_RELEASE="-O2" >"$tree/setup.log" 2>&1 || { tail -30 "$tree/setup.log"; exit 1; }
 
 # The seeds: the shipped files of each format, and fuzz/corpus/<target> (made by fuzz/make_seeds.sh).
 seeds_of() {

@@ -20,7 +20,11 @@ constexpr int kChunkFrames = 1024;  // about 23 ms: short enough for effects, lo
 constexpr int kFirstChannels = 16;
 constexpr int kMaxChannels = 256;
 
-bool gOpen = false;  // SDL_mixer has one device
+// SDL_mixer has one device. Once opened it stays open until the process ends: closing it makes
+// SDL's audio thread sleep two buffers to let the sound drain (46 ms at every quit, for silence),
+// and the system closes it at exit anyway. A backend made later takes the open device over.
+enum class Device { Closed, Idle, Owned };
+Device gDevice = Device::Closed;
 
 int MixVolume(float volume) {
     const float v = std::isfinite(volume) ? Mathf::Clamp01(volume) : 0.0f;
@@ -38,32 +42,37 @@ void SdlMixerBackend::MusicDeleter::operator()(Mix_Music* music) const {
 }
 
 std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open(std::string& error) {
-    if (gOpen) {
+    if (gDevice == Device::Owned) {
         error = "the sound device is already open";
         return nullptr;
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error = SDL_GetError();
-        return nullptr;
+    if (gDevice == Device::Closed) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            error = SDL_GetError();
+            return nullptr;
+        }
+        if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kOutputChannels, kChunkFrames) != 0) {
+            error = Mix_GetError();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return nullptr;
+        }
     }
-    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kOutputChannels, kChunkFrames) != 0) {
-        error = Mix_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
-    }
-    gOpen = true;
+    gDevice = Device::Owned;
     std::unique_ptr<SdlMixerBackend> backend(new SdlMixerBackend());
-    backend->_channels.assign(static_cast<size_t>(Mix_AllocateChannels(kFirstChannels)), 0);
+    // A device taken over starts as a new one would: its channels at full volume.
+    const int channels = Mix_AllocateChannels(kFirstChannels);
+    Mix_Volume(-1, MIX_MAX_VOLUME);
+    Mix_VolumeMusic(MIX_MAX_VOLUME);
+    backend->_channels.assign(static_cast<size_t>(channels), 0);
     return backend;
 }
 
 SdlMixerBackend::~SdlMixerBackend() {
+    // Nothing may play on from the chunks and the music freed here.
     Mix_HaltChannel(-1);
     StopMusic();
     _chunks.clear();
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    gOpen = false;
+    gDevice = Device::Idle;
 }
 
 Mix_Chunk* SdlMixerBackend::ChunkFor(const AudioClip& clip) {

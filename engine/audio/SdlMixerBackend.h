@@ -23,8 +23,9 @@ namespace engine {
 // music voice over.
 class SdlMixerBackend final : public AudioBackend {
 public:
-    // Opens the audio device; nullptr and `error` when there is none (no device, a driver that
-    // does not exist, another SDL_mixer backend already open).
+    // Opens the audio device, or takes over the one an earlier backend left open (the device
+    // stays open until the process ends); nullptr and `error` when there is none (no device, a
+    // driver that does not exist, another SDL_mixer backend still alive).
     static std::unique_ptr<SdlMixerBackend> Open(std::string& error);
     ~SdlMixerBackend() override;
     SdlMixerBackend(const SdlMixerBackend&) = delete;

@@ -173,6 +173,12 @@ void MoveItem(List& list, int from, int to) {
 
 }  // namespace
 
+int GameObject::SiblingIndex() const {
+    const GameObject* parent = Parent();
+    const int at = parent ? IndexIn(parent->_children, this) : _scene ? IndexIn(_scene->_roots, this) : -1;
+    return at < 0 ? 0 : at;
+}
+
 void GameObject::MoveAmongSiblings(int index) {
     if (_destroyed) return;
     GameObject* parent = Parent();

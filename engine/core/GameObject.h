@@ -127,6 +127,8 @@ private:
 
     void Reparent(GameObject* parent);
     void MoveAmongSiblings(int index);
+    // Where it stands among its parent's children, or among the scene's roots; 0 when in neither.
+    int SiblingIndex() const;
     static void TreeReordered();
     static void NotifyWatchers(const GameObject& object);
     static void SetHierarchyActive(GameObject& go, bool parentActive, std::vector<GameObject*>& changed);
@@ -156,9 +158,11 @@ private:
     template <class T>
     static T* Cast(Component* c) {
         if constexpr (std::is_base_of_v<Component, T>) {
-            if (HasOwnType<T>()) {
-                using Base = std::conditional_t<true, Component, T>;
-                return IsA(*static_cast<Base*>(c), T::StaticType()) ? static_cast<T*>(c) : nullptr;
+            if constexpr (requires { T::StaticType(); }) {
+                if (HasOwnType<T>()) {
+                    using Base = std::conditional_t<true, Component, T>;
+                    return IsA(*static_cast<Base*>(c), T::StaticType()) ? static_cast<T*>(c) : nullptr;
+                }
             }
             if constexpr (std::is_final_v<T>) {
                 // Named through T, so that Component may still be incomplete where this is read (clang).

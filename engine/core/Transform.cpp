@@ -150,11 +150,7 @@ Vector2 Transform::InverseTransformPoint(Vector2 world) const {
 
 Vector2 Transform::TransformDirection(Vector2 local) const { return Rotate(local, rotation()); }
 
-int Transform::GetSiblingIndex() const {
-    if (!_parent) return 0;
-    auto it = std::find(_parent->_children.begin(), _parent->_children.end(), this);
-    return static_cast<int>(it - _parent->_children.begin());
-}
+int Transform::GetSiblingIndex() const { return _gameObject->SiblingIndex(); }
 
 void Transform::SetSiblingIndex(int index) { _gameObject->MoveAmongSiblings(index); }
 

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/IndexedList.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/OutputFile.h"
@@ -124,24 +125,13 @@ Renderer2D* Renderer2D::Current() { return gCurrent; }
 int Renderer2D::listedRenderers() { return static_cast<int>(Listed().members.size()); }
 
 void Renderer2D::Join(Renderer& renderer) {
-    if (renderer._drawIndex >= 0) return;
     DrawList& list = Listed();
-    renderer._drawIndex = static_cast<std::int32_t>(list.members.size());
-    list.members.push_back(&renderer);
     // Back on the list in a tree that has not changed since it was ranked: its rank still holds.
-    if (renderer._rankVersion != GameObject::TreeVersion()) list.unranked = true;
+    if (JoinIndexed(list.members, renderer, &Renderer::_drawIndex) && renderer._rankVersion != GameObject::TreeVersion())
+        list.unranked = true;
 }
 
-void Renderer2D::Leave(Renderer& renderer) {
-    if (renderer._drawIndex < 0) return;
-    DrawList& list = Listed();
-    const auto at = static_cast<size_t>(renderer._drawIndex);
-    Renderer* last = list.members.back();
-    list.members[at] = last;
-    last->_drawIndex = static_cast<std::int32_t>(at);
-    list.members.pop_back();
-    renderer._drawIndex = -1;
-}
+void Renderer2D::Leave(Renderer& renderer) { LeaveIndexed(Listed().members, renderer, &Renderer::_drawIndex); }
 
 void Renderer2D::SetPoseProvider(PoseProvider provider) { gPoseProvider = std::move(provider); }
 

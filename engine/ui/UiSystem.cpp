@@ -8,6 +8,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/IndexedList.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -116,23 +117,11 @@ UiSystem* UiSystem::Current() { return gCurrent; }
 void UiSystem::Invalidate() { gLayoutVersion.fetch_add(1, std::memory_order_relaxed); }
 
 void UiSystem::Join(Graphic& graphic) {
-    if (graphic._listIndex >= 0) return;
-    auto& list = Graphics();
-    graphic._listIndex = static_cast<std::int32_t>(list.size());
-    list.push_back(&graphic);
-    Invalidate();
+    if (JoinIndexed(Graphics(), graphic, &Graphic::_listIndex)) Invalidate();
 }
 
 void UiSystem::Leave(Graphic& graphic) {
-    if (graphic._listIndex < 0) return;
-    auto& list = Graphics();
-    const auto at = static_cast<size_t>(graphic._listIndex);
-    Graphic* last = list.back();
-    list[at] = last;
-    last->_listIndex = static_cast<std::int32_t>(at);
-    list.pop_back();
-    graphic._listIndex = -1;
-    Invalidate();
+    if (LeaveIndexed(Graphics(), graphic, &Graphic::_listIndex)) Invalidate();
 }
 
 void UiSystem::ObjectChanged(const GameObject& object) {

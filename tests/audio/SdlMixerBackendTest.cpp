@@ -123,6 +123,40 @@ TEST(SdlMixerBackendTest, MusicStreamsFromTheClipOneAtATime) {
     EXPECT_FALSE(backend->IsPlaying(once));
 }
 
+// Closing the device would sleep two buffers at every quit: it outlives its backend, and the next
+// backend takes it over in the state a newly opened one has.
+TEST(SdlMixerBackendTest, TheDeviceOutlivesItsBackendAndTheNextStartsAfresh) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    auto clip = test::MakeClip("tone", 0.5f);
+    auto music = test::MakeClip("menu", 0.5f, true);
+    std::string error;
+    int firstChannels = 0;
+    {
+        auto backend = SdlMixerBackend::Open(error);
+        ASSERT_NE(backend, nullptr) << error;
+        firstChannels = backend->channelCount();
+        for (int i = 0; i < firstChannels + 4; ++i) backend->SetVolume(backend->Start(*clip, 0.1f, true, false), 0.1f);
+        backend->Start(*music, 0.2f, true, false);
+        ASSERT_GT(backend->channelCount(), firstChannels);
+    }
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    EXPECT_NE(Mix_QuerySpec(&frequency, &format, &channels), 0) << "the device was closed";
+    EXPECT_EQ(Mix_Playing(-1), 0) << "a freed chunk still plays";
+    EXPECT_EQ(Mix_PlayingMusic(), 0) << "the freed music still plays";
+
+    auto next = SdlMixerBackend::Open(error);
+    ASSERT_NE(next, nullptr) << error;
+    EXPECT_EQ(next->channelCount(), firstChannels);
+    EXPECT_EQ(Mix_AllocateChannels(-1), firstChannels);
+    for (int c = 0; c < firstChannels; ++c) EXPECT_EQ(Mix_Volume(c, -1), MIX_MAX_VOLUME) << "channel " << c;
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+    const engine::VoiceId voice = next->Start(*clip, 1.0f, true, false);
+    EXPECT_TRUE(next->IsPlaying(voice));
+    std::string again;
+    EXPECT_EQ(SdlMixerBackend::Open(again), nullptr) << "one backend at a time";
+}
+
 TEST(SdlMixerBackendTest, WithoutADeviceTheSystemWarnsOnceAndGoesOnSilent) {
     ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
     engine::LogCapture log;

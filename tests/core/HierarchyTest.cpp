@@ -108,6 +108,31 @@ TEST_F(Hierarchy, ComponentSearchSeesActiveObjectsInHierarchyOrder) {
     EXPECT_EQ(a1->GetComponentInParent<Probe>(), nullptr);
     EXPECT_EQ(a1->GetComponentInParent<Probe>(true), pa1);
     EXPECT_EQ(a->GetComponent<Probe>(), pa);  // on the object itself, active or not
+
+    // Through a base class the registry has no type of its own for.
+    std::vector<engine::Behaviour*> behaviours;
+    root->GetComponentsInChildren(behaviours, true);
+    EXPECT_EQ(behaviours, (std::vector<engine::Behaviour*>{pa, pa1, pb}));
+}
+
+// Children and scene roots alike: the index read back is where the object was moved to.
+TEST_F(Hierarchy, SiblingIndexFollowsMovesOfChildrenAndRoots) {
+    const int before = static_cast<int>(rt->activeScene().roots().size());
+    GameObject* a = rt.Make("A");
+    GameObject* b = rt.Make("B");
+    GameObject* c = rt.Make("C");
+    GameObject* kids[3] = {rt.Make("K0", a), rt.Make("K1", a), rt.Make("K2", a)};
+    EXPECT_EQ(c->transform().GetSiblingIndex(), before + 2);
+    c->transform().SetSiblingIndex(before);
+    EXPECT_EQ(c->transform().GetSiblingIndex(), before);
+    EXPECT_EQ(a->transform().GetSiblingIndex(), before + 1);
+    b->transform().SetSiblingIndex(-1);  // out of range: last
+    EXPECT_EQ(b->transform().GetSiblingIndex(), before + 2);
+    kids[0]->transform().SetAsLastSibling();
+    EXPECT_EQ(kids[1]->transform().GetSiblingIndex(), 0);
+    EXPECT_EQ(kids[0]->transform().GetSiblingIndex(), 2);
+    kids[2]->transform().SetParent(nullptr);  // now a root, after the others
+    EXPECT_EQ(kids[2]->transform().GetSiblingIndex(), before + 3);
 }
 
 TEST_F(Hierarchy, RefReadsEmptyAfterDestroyAtEndOfFrame) {

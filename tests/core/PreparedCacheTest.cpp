@@ -3,7 +3,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -112,6 +114,35 @@ TEST_F(PreparedCacheTest, StaysUnderItsCapByEvictingTheLeastRecentlyUsed) {
     // Nothing larger than the whole cap is kept at all.
     small.Write(PreparedCache::Key("e").Add(5), std::vector<std::uint8_t>(4000));
     EXPECT_FALSE(small.Read(PreparedCache::Key("e").Add(5)));
+}
+
+// Workers read side by side while a writer evicts under them: a hit is always whole and right,
+// and an entry that went meanwhile reads as absent, not as broken (which would delete it).
+TEST_F(PreparedCacheTest, ReadersMeetEvictionAndReplacementWithoutHarm) {
+    PreparedCache small;
+    ASSERT_TRUE(small.Open({folder / "busy", 40000}));
+    auto payload = [](int n) { return std::vector<std::uint8_t>(3000 + n * 7, static_cast<std::uint8_t>(n)); };
+    for (int n = 0; n < 8; ++n) small.Write(PreparedCache::Key("e").Add(n), payload(n));
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrong{0}, hits{0};
+    std::vector<std::jthread> readers;
+    for (int t = 0; t < 4; ++t)
+        readers.emplace_back([&, t] {
+            for (int i = 0; !stop; ++i) {
+                const int n = (i + t) % 8;
+                if (auto got = small.Read(PreparedCache::Key("e").Add(n))) {
+                    ++hits;
+                    if (*got != payload(n)) ++wrong;
+                }
+            }
+        });
+    // Each write replaces an entry whole or evicts the oldest to stay under the cap.
+    for (int round = 0; round < 300; ++round) small.Write(PreparedCache::Key("e").Add(round % 12), payload(round % 12));
+    stop = true;
+    readers.clear();
+    EXPECT_GT(hits, 0);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(small.rejectedCount(), 0) << "an entry that was evicted or replaced was called broken";
 }
 
 TEST_F(PreparedCacheTest, EvictionLeavesFilesThatAreNotEntriesAlone) {
