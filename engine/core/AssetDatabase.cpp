@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <sstream>
 #include <system_error>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/core/JsonRead.h"
@@ -90,6 +91,11 @@ std::optional<std::filesystem::path> AssetDatabase::Resolve(std::string_view rel
     }
     const std::filesystem::path full = _root / std::string(relative);
     if (_memoryFiles.find(relative) != _memoryFiles.end()) return full;  // read by LoadJson from memory
+    // A plain file (not a link) in a folder known to lie inside assets/ needs one call: most do.
+    struct stat info {};
+    const size_t slash = relative.rfind('/');
+    const std::string_view folder = slash == std::string_view::npos ? std::string_view{} : relative.substr(0, slash);
+    if (::lstat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode) && FolderInside(folder)) return full;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(full, ec)) return reject("names no file in assets/");
     // A link must not lead out of the folder.
@@ -98,6 +104,22 @@ std::optional<std::filesystem::path> AssetDatabase::Resolve(std::string_view rel
     const auto rel = canonical.lexically_relative(_canonicalRoot);
     if (rel.empty() || *rel.begin() == "..") return reject("leads outside assets/");
     return full;
+}
+
+bool AssetDatabase::FolderInside(std::string_view folder) const {
+    {
+        std::lock_guard lock(_foldersMutex);
+        if (_foldersInside.count(folder)) return true;
+    }
+    // Links anywhere on the way are followed; only a folder found inside is kept for the run.
+    std::error_code ec;
+    const auto canonical = std::filesystem::weakly_canonical(_root / std::string(folder), ec);
+    if (ec || !std::filesystem::is_directory(canonical, ec)) return false;
+    const auto rel = canonical.lexically_relative(_canonicalRoot);
+    if (rel.empty() || *rel.begin() == "..") return false;
+    std::lock_guard lock(_foldersMutex);
+    _foldersInside.emplace(folder);
+    return true;
 }
 
 std::shared_ptr<const Json> AssetDatabase::ParseJsonFile(const std::filesystem::path& file, std::string& error,

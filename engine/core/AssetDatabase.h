@@ -86,6 +86,10 @@ public:
 private:
     std::filesystem::path _root;
     std::filesystem::path _canonicalRoot;
+    // Folders (relative, "" for assets/ itself) whose real place was found inside assets/.
+    bool FolderInside(std::string_view folder) const;
+    mutable std::mutex _foldersMutex;
+    mutable std::set<std::string, std::less<>> _foldersInside;
     std::mutex _jsonMutex;
     std::unordered_map<std::string, std::shared_ptr<const Json>> _json;
     std::map<std::pair<std::type_index, std::string>, std::unique_ptr<Asset>> _assets;
