@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <fstream>
 #include <set>
 #include <thread>
+#include <unordered_set>
 #include <sstream>
 #include <system_error>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/core/JsonRead.h"
@@ -87,6 +91,11 @@ std::optional<std::filesystem::path> AssetDatabase::Resolve(std::string_view rel
     }
     const std::filesystem::path full = _root / std::string(relative);
     if (_memoryFiles.find(relative) != _memoryFiles.end()) return full;  // read by LoadJson from memory
+    // A plain file (not a link) in a folder known to lie inside assets/ needs one call: most do.
+    struct stat info {};
+    const size_t slash = relative.rfind('/');
+    const std::string_view folder = slash == std::string_view::npos ? std::string_view{} : relative.substr(0, slash);
+    if (::lstat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode) && FolderInside(folder)) return full;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(full, ec)) return reject("names no file in assets/");
     // A link must not lead out of the folder.
@@ -95,6 +104,22 @@ std::optional<std::filesystem::path> AssetDatabase::Resolve(std::string_view rel
     const auto rel = canonical.lexically_relative(_canonicalRoot);
     if (rel.empty() || *rel.begin() == "..") return reject("leads outside assets/");
     return full;
+}
+
+bool AssetDatabase::FolderInside(std::string_view folder) const {
+    {
+        std::lock_guard lock(_foldersMutex);
+        if (_foldersInside.count(folder)) return true;
+    }
+    // Links anywhere on the way are followed; only a folder found inside is kept for the run.
+    std::error_code ec;
+    const auto canonical = std::filesystem::weakly_canonical(_root / std::string(folder), ec);
+    if (ec || !std::filesystem::is_directory(canonical, ec)) return false;
+    const auto rel = canonical.lexically_relative(_canonicalRoot);
+    if (rel.empty() || *rel.begin() == "..") return false;
+    std::lock_guard lock(_foldersMutex);
+    _foldersInside.emplace(folder);
+    return true;
 }
 
 std::shared_ptr<const Json> AssetDatabase::ParseJsonFile(const std::filesystem::path& file, std::string& error,
@@ -115,10 +140,12 @@ std::shared_ptr<const Json> AssetDatabase::ParseJsonFile(const std::filesystem::
         error = name + ": cannot be opened";
         return nullptr;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
+    // Straight into one string of the file's size: no stream buffer, no copy of it.
+    std::string text(static_cast<size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(size));
+    text.resize(static_cast<size_t>(in.gcount()));
     std::string why;
-    auto doc = ParseJson(text.str(), why);
+    auto doc = ParseJson(text, why);
     if (!doc) {
         error = name + ": not valid JSON (" + why + ")";
         return nullptr;
@@ -211,7 +238,10 @@ void AssetDatabase::SetMemoryFiles(std::map<std::string, std::string> files) {
     for (const auto& [path, bytes] : files) touched.insert(path);
     {
         std::lock_guard lock(_jsonMutex);
-        for (const std::string& path : touched) _json.erase(path);
+        for (const std::string& path : touched) {
+            _json.erase(path);
+            _mentions.erase(path);
+        }
     }
     std::erase_if(_assets, [&](const auto& entry) { return touched.count(entry.first.second) > 0; });
     std::erase_if(_failures, [&](const auto& entry) { return touched.count(entry.first.second) > 0; });
@@ -231,54 +261,224 @@ void AssetDatabase::RegisterLoader(std::type_index type, std::string kindName, s
 
 namespace {
 
-void CollectStrings(const Json& doc, std::vector<std::string>& out) {
-    if (doc.is_string()) out.push_back(doc.get_ref<const std::string&>());
-    else if (doc.is_structured())
-        for (const auto& item : doc) CollectStrings(item, out);
+// The loader that may prepare this path on a worker, if any.
+const LoaderEntry* PreparableLoader(std::string_view path, std::type_index& type) {
+    const auto kind = AssetDatabase::KindForPath(path);
+    if (!kind) return nullptr;
+    const auto entry = Loaders().find(*kind);
+    if (entry == Loaders().end() || entry->second.threads != AssetDatabase::Threads::Any) return nullptr;
+    bool extensionOk = entry->second.extensions.empty();
+    for (const auto& ext : entry->second.extensions) extensionOk = extensionOk || EndsWith(path, ext);
+    if (!extensionOk) return nullptr;
+    type = *kind;
+    return &entry->second;
 }
 
 }  // namespace
 
-void AssetDatabase::Prepare(const std::vector<std::shared_ptr<const Json>>& documents, unsigned workers) {
-    std::vector<std::string> strings;
-    for (const auto& doc : documents)
-        if (doc) CollectStrings(*doc, strings);
-    std::sort(strings.begin(), strings.end());
-    strings.erase(std::unique(strings.begin(), strings.end()), strings.end());
-    struct Job {
+// What one document names, each once, in the order of first mention.
+struct AssetDatabase::Mentions {
+    std::vector<std::string> documents;  // JSON files to read ahead (templates, scenes, controllers)
+    struct Asset {
         std::type_index type;
-        std::string relative;
+        std::string path;
         const LoaderEntry* loader;
     };
-    std::vector<Job> jobs;
-    for (std::string& s : strings) {
-        const auto type = KindForPath(s);
-        if (!type) continue;
-        const auto entry = Loaders().find(*type);
-        if (entry == Loaders().end() || entry->second.threads != Threads::Any) continue;
-        bool extensionOk = entry->second.extensions.empty();
-        for (const auto& ext : entry->second.extensions) extensionOk = extensionOk || EndsWith(s, ext);
-        if (!extensionOk) continue;
-        {
-            std::lock_guard lock(_preparedMutex);
-            if (_prepared.count({*type, s}) || _loadedKeys.count({*type, s})) continue;
+    std::vector<Asset> assets;  // what workers may prepare
+
+    void Collect(const Json& doc, std::unordered_set<std::string_view>& seen) {
+        if (doc.is_string()) {
+            const std::string& s = doc.get_ref<const std::string&>();
+            // Every path names a folder; most strings of a document are no path at all.
+            if (s.find('/') == std::string::npos || !seen.insert(s).second) return;
+            std::type_index type = typeid(void);
+            if (const LoaderEntry* loader = PreparableLoader(s, type)) assets.push_back({type, s, loader});
+            else if (s.size() > 5 && EndsWith(s, ".json")) documents.push_back(s);  // a sound file is an asset, not read here
+        } else if (doc.is_structured()) {
+            for (const auto& item : doc) Collect(item, seen);
         }
-        jobs.push_back({*type, std::move(s), &entry->second});
     }
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i = next++; i < jobs.size(); i = next++) {
-            Prepared out;
-            if (auto file = Resolve(jobs[i].relative, out.error))
-                out.asset = jobs[i].loader->loader(*this, *file, jobs[i].relative, out.error);
-            std::lock_guard lock(_preparedMutex);
-            _prepared.emplace(std::make_pair(jobs[i].type, jobs[i].relative), std::move(out));
+};
+
+std::shared_ptr<const AssetDatabase::Mentions> AssetDatabase::MentionsOf(const std::string& relative, const Json& doc) {
+    {
+        std::lock_guard lock(_jsonMutex);
+        if (auto it = _mentions.find(relative); it != _mentions.end()) return it->second;
+    }
+    auto mentions = std::make_shared<Mentions>();
+    std::unordered_set<std::string_view> seen;
+    mentions->Collect(doc, seen);
+    std::lock_guard lock(_jsonMutex);
+    return _mentions.emplace(relative, std::move(mentions)).first->second;
+}
+
+void AssetDatabase::PrepareOne(std::type_index type, const std::string& relative, const void* loader) {
+    const auto key = std::make_pair(type, relative);
+    {
+        std::lock_guard lock(_preparedMutex);
+        if (_prepared.count(key) || _loadedKeys.count(key)) return;
+    }
+    Prepared out;
+    if (auto file = Resolve(relative, out.error)) {
+        try {
+            out.asset = static_cast<const LoaderEntry*>(loader)->loader(*this, *file, relative, out.error);
+        } catch (const Json::exception& e) {
+            // As Load says it: a worker must not end the game either.
+            out.asset.reset();
+            out.error = ShownInput(relative) + ": cannot be read (" + e.what() + ")";
         }
+    }
+    std::lock_guard lock(_preparedMutex);
+    if (!_loadedKeys.count(key)) _prepared.emplace(key, std::move(out));  // unless loaded meanwhile
+}
+
+// One walk of reading and preparing: a queue of jobs that the calling thread and up to
+// workers - 1 threads of its own take from; threads start only while there is more to do than
+// hands. A document already read and walked is expanded at once, without a job.
+class AssetDatabase::Preparation {
+public:
+    Preparation(AssetDatabase& db, unsigned workers, const std::function<void(float)>& progress)
+        : _db(db), _workers(std::max(1u, workers)), _progress(progress) {}
+    ~Preparation() {
+        std::vector<std::jthread> threads;
+        {
+            std::lock_guard lock(_mutex);
+            threads.swap(_threads);
+        }
+    }  // joined here, outside the lock
+
+    void AddDocument(const std::string& path, const Mentions* known) {
+        std::lock_guard lock(_mutex);
+        if (!_documentsSeen.insert(path).second) return;
+        if (known) Expand(*known);
+        else Push({true, typeid(void), path, nullptr});
+    }
+    void AddAssets(const Mentions& mentions) {
+        std::lock_guard lock(_mutex);
+        for (const auto& asset : mentions.assets) PushAsset(asset);
+    }
+    // Works with the threads until every job is done.
+    void Run() {
+        Work();
+        std::vector<std::jthread> threads;
+        {
+            std::lock_guard lock(_mutex);
+            threads.swap(_threads);
+        }
+    }
+
+private:
+    struct Job {
+        bool document;
+        std::type_index type;
+        std::string path;
+        const LoaderEntry* loader;
     };
-    const unsigned threads = std::max(1u, std::min<unsigned>(workers, static_cast<unsigned>(jobs.size())));
-    std::vector<std::jthread> pool;
-    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
-    work();
+
+    void Work() {
+        std::unique_lock lock(_mutex);
+        for (;;) {
+            _wake.wait(lock, [this] { return !_queue.empty() || _busy == 0; });
+            if (_queue.empty()) break;
+            Job job = std::move(_queue.front());
+            _queue.pop_front();
+            ++_busy;
+            lock.unlock();
+            std::shared_ptr<const Mentions> found;
+            if (job.document) {
+                std::string why;  // the load that needs the file says what is wrong with it
+                if (auto doc = _db.LoadJson(job.path, why)) found = _db.MentionsOf(job.path, *doc);
+            } else {
+                _db.PrepareOne(job.type, job.path, job.loader);
+            }
+            lock.lock();
+            if (found) Expand(*found);
+            --_busy;
+            ++_done;
+            if (_progress) _progress(static_cast<float>(_done) / static_cast<float>(std::max<size_t>(_known, 1)));
+            _wake.notify_all();
+        }
+        _wake.notify_all();
+    }
+
+    // Under the lock: queues what a document names, and walks at once into documents walked before.
+    void Expand(const Mentions& first) {
+        std::vector<const Mentions*> pending{&first};
+        std::vector<std::shared_ptr<const Mentions>> hold;
+        while (!pending.empty()) {
+            const Mentions& m = *pending.back();
+            pending.pop_back();
+            for (const auto& asset : m.assets) PushAsset(asset);
+            for (const std::string& path : m.documents) {
+                if (!_documentsSeen.insert(path).second) continue;
+                if (auto known = Known(path)) {
+                    pending.push_back(known.get());
+                    hold.push_back(std::move(known));
+                } else {
+                    Push({true, typeid(void), path, nullptr});
+                }
+            }
+        }
+    }
+    std::shared_ptr<const Mentions> Known(const std::string& path) {
+        std::lock_guard lock(_db._jsonMutex);
+        auto it = _db._mentions.find(path);
+        return it == _db._mentions.end() ? nullptr : it->second;
+    }
+    void PushAsset(const Mentions::Asset& asset) {
+        if (!_assetsSeen.insert({asset.type, asset.path}).second) return;
+        {
+            std::lock_guard lock(_db._preparedMutex);
+            const auto key = std::make_pair(asset.type, asset.path);
+            if (_db._prepared.count(key) || _db._loadedKeys.count(key)) return;
+        }
+        Push({false, asset.type, asset.path, asset.loader});
+    }
+    void Push(Job job) {
+        _queue.push_back(std::move(job));
+        ++_known;
+        // Threads of our own only while there is more queued than hands to take it.
+        const size_t hands = _threads.size() + 1 - std::min(_busy, _threads.size() + 1);
+        if (_queue.size() > hands && _threads.size() + 1 < _workers) _threads.emplace_back([this] { Work(); });
+        _wake.notify_one();
+    }
+
+    AssetDatabase& _db;
+    const size_t _workers;
+    const std::function<void(float)>& _progress;
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::deque<Job> _queue;
+    std::vector<std::jthread> _threads;
+    size_t _busy = 0, _known = 0, _done = 0;
+    std::unordered_set<std::string> _documentsSeen;
+    std::set<std::pair<std::type_index, std::string>> _assetsSeen;
+};
+
+void AssetDatabase::Prepare(const std::vector<std::shared_ptr<const Json>>& documents, unsigned workers) {
+    const std::function<void(float)> none;
+    Preparation run(*this, workers, none);
+    for (const auto& doc : documents) {
+        if (!doc) continue;
+        Mentions mentions;
+        std::unordered_set<std::string_view> seen;
+        mentions.Collect(*doc, seen);
+        run.AddAssets(mentions);
+    }
+    run.Run();
+}
+
+bool AssetDatabase::PrepareFrom(std::string_view file, unsigned workers, std::string& error,
+                                const std::function<void(float)>& progress) {
+    auto doc = LoadJson(file, error);
+    if (!doc) return false;
+    const std::string path(file);
+    const auto mentions = MentionsOf(path, *doc);
+    Preparation run(*this, workers, progress);
+    run.AddDocument(path, mentions.get());
+    run.Run();
+    if (progress) progress(1.0f);
+    return true;
 }
 
 size_t AssetDatabase::preparedCount() const {

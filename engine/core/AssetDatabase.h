@@ -60,6 +60,14 @@ public:
     // loading thread while the loading scene shows its bar. Load takes the results, errors
     // included. Thread-safe; returns when all is prepared.
     void Prepare(const std::vector<std::shared_ptr<const Json>>& documents, unsigned workers);
+    // The same for a document file and every JSON document it names (templates, controllers,
+    // clips), through theirs: on up to `workers` threads, each document is read, and each asset
+    // prepared, as soon as it is found. A document is walked for what it names once per run, so
+    // asking again for what is done costs little. False, and why, when `file` itself cannot be
+    // read; the documents it names are only read ahead (their loads report their problems).
+    // `progress` hears how far it is (0..1), from the workers. Thread-safe.
+    bool PrepareFrom(std::string_view file, unsigned workers, std::string& error,
+                     const std::function<void(float)>& progress = {});
     // How many assets Prepare has made that Load has not taken yet (tests).
     size_t preparedCount() const;
     static std::string KindName(std::type_index type);
@@ -78,6 +86,10 @@ public:
 private:
     std::filesystem::path _root;
     std::filesystem::path _canonicalRoot;
+    // Folders (relative, "" for assets/ itself) whose real place was found inside assets/.
+    bool FolderInside(std::string_view folder) const;
+    mutable std::mutex _foldersMutex;
+    mutable std::set<std::string, std::less<>> _foldersInside;
     std::mutex _jsonMutex;
     std::unordered_map<std::string, std::shared_ptr<const Json>> _json;
     std::map<std::pair<std::type_index, std::string>, std::unique_ptr<Asset>> _assets;
@@ -90,6 +102,11 @@ private:
     mutable std::mutex _preparedMutex;
     std::map<std::pair<std::type_index, std::string>, Prepared> _prepared;
     std::set<std::pair<std::type_index, std::string>> _loadedKeys;  // what _assets holds, for the workers
+    struct Mentions;
+    class Preparation;
+    std::unordered_map<std::string, std::shared_ptr<const Mentions>> _mentions;  // under _jsonMutex
+    std::shared_ptr<const Mentions> MentionsOf(const std::string& relative, const Json& doc);
+    void PrepareOne(std::type_index type, const std::string& relative, const void* loader);
 };
 
 // A template of objects (a prefab file): copied into scenes by the loader and by Instantiate.

@@ -5,20 +5,75 @@
 
 namespace engine {
 
-std::optional<Json> ParseJson(std::string_view text, std::string& error) {
-    bool tooDeep = false;
-    // Returning false drops the value; the parser itself walks iteratively, so depth costs it nothing.
-    const Json::parser_callback_t depthCheck = [&tooDeep](int depth, Json::parse_event_t event, Json&) {
-        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
-            depth >= kMaxJsonDepth) {
-            tooDeep = true;
+namespace {
+
+// nlohmann's plain DOM builder with a depth limit. A container that would open deeper than the
+// limit is skipped, not built, and the parse goes on, so a syntax error further on still wins.
+// (The library's callback parser does the same but costs a quarter more on every value.)
+class DepthLimitedBuilder {
+public:
+    using Dom = nlohmann::detail::json_sax_dom_parser<Json>;
+    using number_integer_t = Json::number_integer_t;
+    using number_unsigned_t = Json::number_unsigned_t;
+    using number_float_t = Json::number_float_t;
+    using string_t = Json::string_t;
+    using binary_t = Json::binary_t;
+
+    explicit DepthLimitedBuilder(Json& result) : _dom(result, true) {}
+    bool tooDeep() const { return _tooDeep; }
+
+    bool null() { return _skip > 0 || _dom.null(); }
+    bool boolean(bool v) { return _skip > 0 || _dom.boolean(v); }
+    bool number_integer(number_integer_t v) { return _skip > 0 || _dom.number_integer(v); }
+    bool number_unsigned(number_unsigned_t v) { return _skip > 0 || _dom.number_unsigned(v); }
+    bool number_float(number_float_t v, const string_t& text) { return _skip > 0 || _dom.number_float(v, text); }
+    bool string(string_t& v) { return _skip > 0 || _dom.string(v); }
+    bool binary(binary_t& v) { return _skip > 0 || _dom.binary(v); }
+    bool key(string_t& v) { return _skip > 0 || _dom.key(v); }
+    // A skipped container answers true: false would stop the parse.
+    bool start_object(std::size_t n) { return !Open() || _dom.start_object(n); }
+    bool start_array(std::size_t n) { return !Open() || _dom.start_array(n); }
+    bool end_object() { return !Close() || _dom.end_object(); }
+    bool end_array() { return !Close() || _dom.end_array(); }
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string& token, const Exception& ex) {
+        return _dom.parse_error(position, token, ex);  // throws
+    }
+
+private:
+    // True when the container is built.
+    bool Open() {
+        if (_skip > 0 || _open >= kMaxJsonDepth) {
+            _tooDeep = true;
+            ++_skip;
             return false;
         }
+        ++_open;
         return true;
-    };
+    }
+    bool Close() {
+        if (_skip > 0) {
+            --_skip;
+            return false;
+        }
+        --_open;
+        return true;
+    }
+
+    Dom _dom;
+    int _open = 0;
+    long _skip = 0;
+    bool _tooDeep = false;
+};
+
+}  // namespace
+
+std::optional<Json> ParseJson(std::string_view text, std::string& error) {
     try {
-        Json doc = Json::parse(text.begin(), text.end(), depthCheck, true, true);
-        if (tooDeep) {
+        Json doc;
+        DepthLimitedBuilder builder(doc);
+        Json::sax_parse(text.begin(), text.end(), &builder, nlohmann::detail::input_format_t::json, true, true);
+        if (builder.tooDeep()) {
             error = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
             return std::nullopt;
         }

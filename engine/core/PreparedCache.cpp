@@ -1,10 +1,13 @@
 #include "engine/core/PreparedCache.h"
 
+#include <fcntl.h>
 #include <link.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +47,18 @@ bool IsEntryName(const fs::path& file) {
     const std::string name = file.filename().string();
     if (name.size() != 16 + kExtension.size() || !name.ends_with(kExtension)) return false;
     return std::all_of(name.begin(), name.begin() + 16, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
+bool ReadFully(int fd, void* out, std::size_t count) {
+    auto* at = static_cast<std::uint8_t*>(out);
+    while (count > 0) {
+        const ssize_t n = ::read(fd, at, count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        at += n;
+        count -= static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 std::string Hex(std::uint64_t v) {
@@ -176,37 +191,43 @@ std::optional<std::vector<std::uint8_t>> PreparedCache::Read(const Key& key) {
         if (!_enabled) return std::nullopt;
         file = PathFor(key);
     }
-    // Read and checked outside the lock, so that the workers preparing a scene read their entries
-    // side by side. An entry is only ever replaced whole (renamed into place) and an open file
-    // outlives its eviction, so what is read is one whole version of it.
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) return std::nullopt;  // a folder or a device is not ours to judge
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in) return std::nullopt;  // evicted meanwhile
-    const std::streamoff size = in.tellg();
+    // The file is read without the lock: the loading workers read entries side by side. Writers
+    // rename whole entries into place, so an open entry is never half-written.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);  // a FIFO must not block
+    if (fd < 0) return std::nullopt;
+    struct Close {
+        int fd;
+        ~Close() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    const auto size = static_cast<std::uint64_t>(info.st_size);
     std::vector<std::uint8_t> payload;
     bool good = false;
     std::uint8_t header[kHeaderBytes];
-    if (size >= static_cast<std::streamoff>(kHeaderBytes) && in.seekg(0) &&
-        in.read(reinterpret_cast<char*>(header), kHeaderBytes)) {
-        // The header first, then the payload straight into its own buffer: entries can be large.
+    if (size >= kHeaderBytes && ReadFully(fd, header, kHeaderBytes)) {
         const std::uint64_t length = GetU64(header + 16);
         if (std::memcmp(header, kMagic.data(), kMagic.size()) == 0 && GetU64(header + 8) == key.value() &&
-            length == static_cast<std::uint64_t>(size) - kHeaderBytes) {
+            length == size - kHeaderBytes) {
+            // Straight into its own buffer: entries can be large.
             payload.resize(length);
-            good = in.read(reinterpret_cast<char*>(payload.data()), static_cast<std::streamsize>(length)).good() &&
+            good = ReadFully(fd, payload.data(), payload.size()) &&
                    XXH3_64bits(payload.data(), payload.size()) == GetU64(header + 24);
         }
     }
     if (!good) {
         std::lock_guard lock(_mutex);
         Log::Info("prepared-asset cache: " + file.filename().string() + " is broken; rebuilding it");
-        const auto bytes = static_cast<std::uint64_t>(std::max<std::streamoff>(size, 0));
-        if (fs::remove(file, ec) && _total >= bytes) _total -= bytes;
+        // Unless another thread has put a new entry there meanwhile.
+        struct stat now {};
+        std::error_code ec;
+        if (::stat(file.c_str(), &now) == 0 && now.st_ino == info.st_ino && now.st_dev == info.st_dev &&
+            fs::remove(file, ec) && _total >= size)
+            _total -= size;
         ++_rejected;
         return std::nullopt;
     }
-    fs::last_write_time(file, fs::file_time_type::clock::now(), ec);  // most recently used
+    ::futimens(fd, nullptr);  // most recently used
     return payload;
 }
 

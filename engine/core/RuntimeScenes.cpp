@@ -11,47 +11,6 @@
 namespace engine {
 namespace {
 
-// Template and scene paths named inside a document, so the worker can read them ahead.
-void CollectAssetJsonPaths(const Json& doc, std::vector<std::string>& out) {
-    if (doc.is_object()) {
-        for (const auto& [key, value] : doc.items()) CollectAssetJsonPaths(value, out);
-    } else if (doc.is_array()) {
-        for (const auto& value : doc) CollectAssetJsonPaths(value, out);
-    } else if (doc.is_string()) {
-        const std::string& s = doc.get_ref<const std::string&>();
-        if (s.size() > 5 && s.compare(s.size() - 5, 5, ".json") == 0 && s.find('/') != std::string::npos)
-            out.push_back(s);
-    }
-}
-
-// Reads a scene file and every template it names, through their templates; `progress` hears how
-// far it is (0..1). The documents come back for preparing the assets they name.
-std::vector<std::shared_ptr<const Json>> ReadAhead(AssetDatabase& assets, const std::string& file, std::string& error,
-                                                   const std::function<void(float)>& progress) {
-    std::vector<std::string> queue{file};
-    std::vector<std::shared_ptr<const Json>> docs;
-    size_t done = 0;
-    while (done < queue.size()) {
-        const std::string path = queue[done];
-        std::string why;
-        auto doc = assets.LoadJson(path, why);
-        if (!doc && done == 0) {
-            error = why;
-            return {};
-        }
-        if (doc) {
-            std::vector<std::string> found;
-            CollectAssetJsonPaths(*doc, found);
-            for (auto& f : found)
-                if (std::find(queue.begin(), queue.end(), f) == queue.end()) queue.push_back(std::move(f));
-            docs.push_back(std::move(doc));
-        }
-        ++done;
-        if (progress) progress(static_cast<float>(done) / static_cast<float>(queue.size()));
-    }
-    return docs;
-}
-
 unsigned PrepareWorkers() { return std::max(1u, std::thread::hardware_concurrency()); }
 
 }  // namespace
@@ -77,8 +36,8 @@ std::unique_ptr<Scene> Runtime::BuildScene(std::string_view name, std::vector<Lo
         return nullptr;
     }
     // The sprites and sounds of the scene are made in parallel before the build asks for them
-    // one by one (a background load has done it already on its thread).
-    _assets->Prepare(ReadAhead(*_assets, entry->file, error, {}), PrepareWorkers());
+    // one by one (a background load has done it already on its thread: then this finds all done).
+    _assets->PrepareFrom(entry->file, PrepareWorkers(), error);
     auto scene = std::make_unique<Scene>(std::string(name));
     LoadContext ctx(*_assets);
     ctx.project = &_project;
@@ -105,8 +64,7 @@ void Runtime::PrepareScene(std::string_view name) {
     const SceneEntry* entry = _project.FindScene(name);
     if (!entry) return;  // the load says so
     std::string error;
-    auto docs = ReadAhead(*_assets, entry->file, error, {});
-    if (!docs.empty()) _assets->Prepare(docs, PrepareWorkers());
+    _assets->PrepareFrom(entry->file, PrepareWorkers(), error);
 }
 
 bool Runtime::LoadSceneFromJson(const Json& doc, std::string_view name, std::string_view file) {
@@ -149,9 +107,8 @@ std::shared_ptr<AsyncOperation> Runtime::LoadSceneAsync(std::string_view name) {
     AssetDatabase* assets = _assets.get();
     const std::string file = entry->file;
     load->worker = std::thread([raw, assets, file] {
-        // Reading is the first half of the bar, preparing the sprites and sounds the second.
-        auto docs = ReadAhead(*assets, file, raw->error, [raw](float f) { raw->op->progress = 0.45f * f; });
-        if (!docs.empty()) assets->Prepare(docs, PrepareWorkers());
+        // Reading the files and preparing their sprites and sounds fill the bar to 0.9; the build the rest.
+        assets->PrepareFrom(file, PrepareWorkers(), raw->error, [raw](float f) { raw->op->progress = 0.9f * f; });
         raw->op->progress = 0.9f;
         raw->finished = true;
     });

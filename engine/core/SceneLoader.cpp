@@ -1,7 +1,9 @@
 #include "engine/core/SceneLoader.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/core/Behaviour.h"
@@ -12,6 +14,12 @@ namespace engine {
 namespace {
 
 constexpr size_t kMaxTemplateDepth = 16;
+
+// One look-up of a key of an object (contains and then [] would be two).
+const Json* Member(const Json& obj, std::string_view key) {
+    const auto it = obj.find(key);
+    return it == obj.end() ? nullptr : &*it;
+}
 
 // Walks a path one name at a time from `level`. A name that two siblings carry is ambiguous even
 // when the first of them would do: which one the file meant is not known.
@@ -106,21 +114,21 @@ bool ReadLayer(const Json& v, int& out, LoadContext& ctx) {
 bool ApplyTransformKeys(const Json& obj, GameObject& go, LoadContext& ctx) {
     bool ok = true;
     Transform& t = go.transform();
-    if (obj.contains("position")) {
+    if (const Json* position = Member(obj, "position")) {
         LoadContext::Enter at(ctx, "position");
         Vector3 p;
-        if (ReadVector(obj["position"], p, true, kMaxWorldNumber, ctx)) t.SetLocalPosition(p);
+        if (ReadVector(*position, p, true, kMaxWorldNumber, ctx)) t.SetLocalPosition(p);
         else ok = false;
     }
-    if (obj.contains("rotation")) {
+    if (const Json* rotation = Member(obj, "rotation")) {
         LoadContext::Enter at(ctx, "rotation");
         float r = 0;
-        if (FieldIO<float>::Read(obj["rotation"], r, ctx)) t.SetLocalRotation(r);
+        if (FieldIO<float>::Read(*rotation, r, ctx)) t.SetLocalRotation(r);
         else ok = false;
     }
-    if (obj.contains("scale")) {
+    if (const Json* scale = Member(obj, "scale")) {
         LoadContext::Enter at(ctx, "scale");
-        const Json& s = obj["scale"];
+        const Json& s = *scale;
         double uniform = 0;
         Vector3 v;
         if (!s.is_number()) {
@@ -133,10 +141,10 @@ bool ApplyTransformKeys(const Json& obj, GameObject& go, LoadContext& ctx) {
             ok = false;
         }
     }
-    if (obj.contains("layer")) {
+    if (const Json* value = Member(obj, "layer")) {
         LoadContext::Enter at(ctx, "layer");
         int layer = 0;
-        if (ReadLayer(obj["layer"], layer, ctx)) go.SetLayer(layer);
+        if (ReadLayer(*value, layer, ctx)) go.SetLayer(layer);
         else ok = false;
     }
     return ok;
@@ -151,24 +159,24 @@ void SceneLoader::AttachChild(GameObject& parent, std::unique_ptr<GameObject> ch
 }
 
 bool SceneLoader::ReadObjectHeader(const Json& obj, GameObject& go, LoadContext& ctx, bool isInstance) {
-    static const char* const plainKeys[] = {"name", "active", "layer", "position", "rotation", "scale",
-                                            "components", "children"};
-    static const char* const instanceKeys[] = {"prefab", "name", "active", "layer", "position", "rotation",
-                                               "scale", "components", "children", "overrides"};
+    static constexpr std::string_view plainKeys[] = {"name", "active", "layer", "position", "rotation", "scale",
+                                                     "components", "children"};
+    static constexpr std::string_view instanceKeys[] = {"prefab", "name", "active", "layer", "position", "rotation",
+                                                        "scale", "components", "children", "overrides"};
+    const std::span<const std::string_view> keys = isInstance ? std::span<const std::string_view>(instanceKeys)
+                                                              : std::span<const std::string_view>(plainKeys);
     bool ok = true;
     for (const auto& [key, value] : obj.items()) {
-        const auto& keys = isInstance ? std::vector<const char*>(std::begin(instanceKeys), std::end(instanceKeys))
-                                      : std::vector<const char*>(std::begin(plainKeys), std::end(plainKeys));
-        if (std::none_of(keys.begin(), keys.end(), [&name = key](const char* k) { return name == k; })) {
+        if (std::none_of(keys.begin(), keys.end(), [&name = key](std::string_view k) { return name == k; })) {
             LoadContext::Enter at(ctx, key);
             ctx.Error("unknown object key '" + ShownInput(key) + "'");
             ok = false;
         }
     }
-    if (obj.contains("name")) {
+    if (const Json* value = Member(obj, "name")) {
         LoadContext::Enter at(ctx, "name");
         std::string name;
-        if (FieldIO<std::string>::Read(obj["name"], name, ctx)) {
+        if (FieldIO<std::string>::Read(*value, name, ctx)) {
             if (name.empty() || name.find('/') != std::string::npos) {
                 ctx.Error("an object name must be non-empty and without '/'");
                 ok = false;
@@ -182,10 +190,10 @@ bool SceneLoader::ReadObjectHeader(const Json& obj, GameObject& go, LoadContext&
         ctx.Error("an object needs a \"name\"");
         ok = false;
     }
-    if (obj.contains("active")) {
+    if (const Json* value = Member(obj, "active")) {
         LoadContext::Enter at(ctx, "active");
         bool active = true;
-        if (FieldIO<bool>::Read(obj["active"], active, ctx)) go._activeSelf = active;
+        if (FieldIO<bool>::Read(*value, active, ctx)) go._activeSelf = active;
         else ok = false;
     }
     return ApplyTransformKeys(obj, go, ctx) && ok;
@@ -237,11 +245,12 @@ void SceneLoader::ReadComponents(const Json& list, GameObject& go, LoadContext& 
     for (size_t i = 0; i < list.size(); ++i) {
         LoadContext::Enter item(ctx, i);
         const Json& c = list[i];
-        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+        const Json* typeValue = c.is_object() ? Member(c, "type") : nullptr;
+        if (!typeValue || !typeValue->is_string()) {
             ctx.Error("a component needs a \"type\"");
             continue;
         }
-        const std::string typeName = c["type"].get<std::string>();
+        const std::string& typeName = typeValue->get_ref<const std::string&>();
         const TypeInfo* type = Registry::Get().Find(typeName);
         if (!type || !type->isComponent) {
             ctx.Error("unknown component type '" + ShownInput(typeName) + "'");
@@ -273,7 +282,7 @@ std::unique_ptr<GameObject> SceneLoader::BuildObject(const Json& obj, LoadContex
         ctx.Error("expected an object, found " + JsonTypeName(obj));
         return nullptr;
     }
-    if (obj.contains("prefab")) return BuildInstance(obj, ctx, scene);
+    if (const Json* prefab = Member(obj, "prefab")) return BuildInstance(obj, *prefab, ctx, scene);
     // One budget for the whole load: a file cannot nest or multiply its way past it.
     if (ctx.objectDepth >= LoadContext::kMaxObjectDepth) {
         if (!std::exchange(ctx.tooDeep, true))
@@ -296,25 +305,26 @@ std::unique_ptr<GameObject> SceneLoader::BuildObject(const Json& obj, LoadContex
     auto go = std::make_unique<GameObject>();
     go->_scene = scene;
     ReadObjectHeader(obj, *go, ctx, false);
-    if (obj.contains("components")) ReadComponents(obj["components"], *go, ctx);
-    if (obj.contains("children")) ReadChildren(obj["children"], *go, ctx, scene);
+    if (const Json* components = Member(obj, "components")) ReadComponents(*components, *go, ctx);
+    if (const Json* children = Member(obj, "children")) ReadChildren(*children, *go, ctx, scene);
     return go;
 }
 
-std::unique_ptr<GameObject> SceneLoader::BuildInstance(const Json& obj, LoadContext& ctx, Scene* scene) {
+std::unique_ptr<GameObject> SceneLoader::BuildInstance(const Json& obj, const Json& prefab, LoadContext& ctx,
+                                                       Scene* scene) {
     std::string path;
     {
         LoadContext::Enter at(ctx, "prefab");
-        if (!FieldIO<std::string>::Read(obj["prefab"], path, ctx)) return nullptr;
+        if (!FieldIO<std::string>::Read(prefab, path, ctx)) return nullptr;
     }
     std::unique_ptr<GameObject> root = CopyTemplate(path, ctx);
     if (!root) return nullptr;
     root->_scene = scene;
     // Everything below belongs to the including file, at the instance's own path.
     ReadObjectHeader(obj, *root, ctx, true);
-    if (obj.contains("components")) ReadComponents(obj["components"], *root, ctx);
-    if (obj.contains("children")) ReadChildren(obj["children"], *root, ctx, scene);
-    if (obj.contains("overrides")) ApplyOverrides(obj["overrides"], *root, ctx);
+    if (const Json* components = Member(obj, "components")) ReadComponents(*components, *root, ctx);
+    if (const Json* children = Member(obj, "children")) ReadChildren(*children, *root, ctx, scene);
+    if (const Json* overrides = Member(obj, "overrides")) ApplyOverrides(*overrides, *root, ctx);
     GameObject::SetSceneOfSubtree(*root, scene);
     return root;
 }

@@ -23,7 +23,7 @@ private:
     static bool BuildSceneFrom(const Json& doc, Scene& scene, LoadContext& ctx, size_t mark);
     static std::unique_ptr<GameObject> BuildPrefabFrom(const Json& doc, LoadContext& ctx, size_t mark);
     static std::unique_ptr<GameObject> BuildObject(const Json& obj, LoadContext& ctx, Scene* scene);
-    static std::unique_ptr<GameObject> BuildInstance(const Json& obj, LoadContext& ctx, Scene* scene);
+    static std::unique_ptr<GameObject> BuildInstance(const Json& obj, const Json& prefab, LoadContext& ctx, Scene* scene);
     static std::unique_ptr<GameObject> CopyTemplate(const std::string& path, LoadContext& ctx);
     static bool ReadObjectHeader(const Json& obj, GameObject& go, LoadContext& ctx, bool isInstance);
     static void ReadComponents(const Json& list, GameObject& go, LoadContext& ctx);

@@ -152,4 +152,46 @@ TEST_F(PrepareAhead, APreparedSceneLoadsFromWhatWasPrepared) {
     EXPECT_NE(runtime.activeScene().FindRoot("O11"), nullptr);
 }
 
+// Reading ahead follows templates through templates (a cycle included) and prepares what each
+// names as its document comes in; what it read is what the load then uses, parsed once: a file
+// changed on disk afterwards is not read again. A broken template is only skipped here.
+TEST_F(PrepareAhead, PrepareFromReadsEveryDocumentOnceAndPreparesWhatTheyName) {
+    engine::Log::SetQuiet(true);
+    folder.Write("sprites/c.svg", Svg(50, 50));
+    folder.Write("sprites/deep.svg", Svg(8, 8));
+    folder.Write("prefabs/outer.json", R"({"root": {"name": "Outer", "children": [{"prefab": "prefabs/inner.json"}],
+        "components": [{"type": "SpriteRenderer", "sprite": "sprites/c.svg"}]}})");
+    folder.Write("prefabs/inner.json", R"({"root": {"name": "Inner", "note": "prefabs/outer.json",
+        "components": [{"type": "SpriteRenderer", "sprite": "sprites/deep.svg"},
+                       {"type": "AudioSource", "clip": "sounds/coin.json"}]}})");
+    folder.Write("prefabs/broken.json", R"({"root": )");
+    folder.Write("scenes/s.json", R"({"objects": [{"prefab": "prefabs/outer.json"}, {"prefab": "prefabs/broken.json"},
+        {"name": "A", "components": [{"type": "SpriteRenderer", "sprite": "sprites/a.svg"}]}]})");
+    AssetDatabase assets(folder.root);
+    std::vector<float> heard;
+    std::string error;
+    ASSERT_TRUE(assets.PrepareFrom("scenes/s.json", 4, error, [&](float f) { heard.push_back(f); })) << error;
+    EXPECT_EQ(assets.preparedCount(), 4u);  // a, c, deep and the sound, each once
+    ASSERT_FALSE(heard.empty());
+    EXPECT_FLOAT_EQ(heard.back(), 1.0f);
+    for (float f : heard) EXPECT_TRUE(f >= 0.0f && f <= 1.0f) << f;
+
+    folder.Write("prefabs/inner.json", R"({"root": {"name": "Changed"}})");
+    const auto inner = assets.LoadJson("prefabs/inner.json", error);
+    ASSERT_NE(inner, nullptr) << error;
+    EXPECT_EQ((*inner)["root"]["name"], "Inner") << "read again instead of taking what was read ahead";
+    // Asked again, it finds everything done.
+    ASSERT_TRUE(assets.PrepareFrom("scenes/s.json", 4, error)) << error;
+    EXPECT_EQ(assets.preparedCount(), 4u);
+    EXPECT_EQ(assets.LoadJson("prefabs/broken.json", error), nullptr);
+    EXPECT_NE(error.find("prefabs/broken.json: not valid JSON"), std::string::npos) << error;
+
+    std::string missing;
+    EXPECT_FALSE(assets.PrepareFrom("scenes/none.json", 4, missing));
+    std::string direct;
+    EXPECT_EQ(assets.LoadJson("scenes/none.json", direct), nullptr);
+    EXPECT_EQ(missing, direct);
+    engine::Log::SetQuiet(false);
+}
+
 }  // namespace
