@@ -38,7 +38,18 @@ void GameObject::NotifyWatchers(const GameObject& object) {
     for (size_t i = 0; i < list.size(); ++i) list[i]->ObjectChanged(object);
 }
 
-GameObject::GameObject(std::string name) : _name(std::move(name)), _transform(*this) {}
+namespace {
+
+// One count for every object: an object made where a dead one stood starts on a new number.
+std::uint64_t NextComponentsVersion() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+GameObject::GameObject(std::string name)
+    : _name(std::move(name)), _transform(*this), _componentsVersion(NextComponentsVersion()) {}
 
 GameObject::~GameObject() {
     // Children go first, then components: a component may look at its object while it dies.
@@ -86,6 +97,7 @@ void GameObject::SweepComponents() {
         if ((*it)->_destroyed) {
             std::unique_ptr<Component> dead = std::move(*it);
             it = _components.erase(it);
+            _componentsVersion = NextComponentsVersion();
             if (Runtime::HasCurrent()) Runtime::Current().Bury(std::move(dead));
         } else {
             ++it;
@@ -117,6 +129,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     component->_gameObject = this;
     Component* raw = component.get();
     _components.push_back(std::move(component));
+    _componentsVersion = NextComponentsVersion();
     if (Runtime::HasCurrent()) Runtime::Current().OnComponentAdded(*raw);
     return raw;
 }

@@ -64,6 +64,9 @@ public:
     }
     Component* AddComponent(std::unique_ptr<Component> component);
     const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+    // Changes whenever a component joins or leaves, and differs between any two objects ever made:
+    // who caches what it found among the components compares this instead of walking them.
+    std::uint64_t componentsVersion() const { return _componentsVersion; }
     // Where `component` stands among this object's components; their count when it is not one.
     std::size_t ComponentIndex(const Component* component) const;
     // Calls fn(Component&) for each component that is not destroyed. The way to walk them when
@@ -184,6 +187,7 @@ private:
     Scene* _scene = nullptr;
     Transform _transform;
     std::vector<std::unique_ptr<Component>> _components;
+    std::uint64_t _componentsVersion;
     int _componentWalks = 0;
     std::vector<std::unique_ptr<GameObject>> _children;  // same order as _transform.children()
 };

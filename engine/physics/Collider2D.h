@@ -78,8 +78,14 @@ private:
     int _layer = 0;                     // the layer the fixtures were last filtered with
     Vector2 _builtScale{1.0f, 1.0f};
     // The behaviours that hear its contacts (on its object and its body's object), and the
-    // components and types they were found among, to tell when to look again.
-    std::vector<const void*> _receiverStamp;
+    // versions of the components they were found among, to tell when to look again.
+    struct ReceiverStamp {
+        std::uint64_t own = 0;
+        const GameObject* bodyObject = nullptr;
+        std::uint64_t body = 0;
+        bool operator==(const ReceiverStamp&) const = default;
+    };
+    ReceiverStamp _receiverStamp;
     std::vector<Ref<Behaviour>> _receivers;
     Vector2 _builtFramePosition;
     float _builtFrameAngle = 0.0f;

@@ -175,41 +175,22 @@ void ContactDispatcher::Send(const Event& e) {
 }
 
 const std::vector<Ref<Behaviour>>& ContactDispatcher::Receivers(Collider2D& self) {
-    // Found again only when the components of the two objects (or their types) change: finding
-    // them costs a dynamic_cast per component, checking the stamp a comparison.
+    // Found again only when a component joins or leaves either object: finding them costs a
+    // dynamic_cast per component, checking the stamp two comparisons.
     GameObject& go = self.gameObject();
     const Rigidbody2D* rb = self._attachedBody;
     GameObject* bodyObject = rb && &rb->gameObject() != &go ? &rb->gameObject() : nullptr;
-    const std::vector<const void*>& stamp = self._receiverStamp;
-    size_t at = 0;
-    bool same = true;
-    auto check = [&](const void* p) { same = same && at < stamp.size() && stamp[at++] == p; };
-    for (const auto& c : go.components()) {
-        check(c.get());
-        check(&typeid(*c));
-    }
-    check(bodyObject);
-    if (bodyObject)
-        for (const auto& c : bodyObject->components()) {
-            check(c.get());
-            check(&typeid(*c));
-        }
-    // A receiver destroyed and replaced at the same address by one of its type leaves the stamp
-    // as it was, but not the reference to the old one.
-    for (const Ref<Behaviour>& r : self._receivers) same = same && r.Get() != nullptr;
-    if (same && at == stamp.size()) return self._receivers;
+    const Collider2D::ReceiverStamp stamp{go.componentsVersion(), bodyObject,
+                                          bodyObject ? bodyObject->componentsVersion() : 0};
+    if (stamp == self._receiverStamp) return self._receivers;
 
-    self._receiverStamp.clear();
+    self._receiverStamp = stamp;
     self._receivers.clear();
     auto add = [&](GameObject& owner) {
-        for (const auto& c : owner.components()) {
-            self._receiverStamp.push_back(c.get());
-            self._receiverStamp.push_back(&typeid(*c));
+        for (const auto& c : owner.components())
             if (auto* b = dynamic_cast<Behaviour*>(c.get())) self._receivers.emplace_back(b);
-        }
     };
     add(go);
-    self._receiverStamp.push_back(bodyObject);
     if (bodyObject) add(*bodyObject);
     return self._receivers;
 }

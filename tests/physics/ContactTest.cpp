@@ -309,6 +309,22 @@ TEST_F(PhysicsContacts, BehavioursAddedRemovedOrSwappedAtRunTimeAreHeardFromTheN
     EXPECT_EQ(Get<ContactLog>("B")->Count("TriggerStay"), 4);
 }
 
+TEST_F(PhysicsContacts, ABehaviourAddedOnTheBodysObjectIsHeardFromTheNextContact) {
+    // The collider sits on a child: its receivers come from two objects, and either may change.
+    Load(R"({"objects": [
+        {"name": "Body", "components": [{"type": "Rigidbody2D", "gravityScale": 0}],
+         "children": [{"name": "Hand", "components": [{"type": "CircleCollider2D", "radius": 0.3}]}]},
+        {"name": "Zone", "components": [{"type": "BoxCollider2D", "isTrigger": true}]}]})");
+    Steps(2);
+    auto* late = Find("Body")->AddComponent<ContactLog>();
+    Steps(1);
+    EXPECT_EQ(late->Count("TriggerStay", "Zone"), 1);
+    engine::Object::DestroyImmediate(late);
+    auto* swapped = Find("Body")->AddComponent<ContactLog>();
+    Steps(1);
+    EXPECT_EQ(swapped->Count("TriggerStay", "Zone"), 1);
+}
+
 TEST_F(PhysicsContacts, DisabledBehavioursStillHearContacts) {
     // As in Unity: a behaviour can switch itself on in response to a contact.
     Load(OverlapScene(true, false));
