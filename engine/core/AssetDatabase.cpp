@@ -339,13 +339,7 @@ class AssetDatabase::Preparation {
 public:
     Preparation(AssetDatabase& db, unsigned workers, const std::function<void(float)>& progress)
         : _db(db), _workers(std::max(1u, workers)), _progress(progress) {}
-    ~Preparation() {
-        std::vector<std::jthread> threads;
-        {
-            std::lock_guard lock(_mutex);
-            threads.swap(_threads);
-        }
-    }  // joined here, outside the lock
+    ~Preparation() { Join(); }
 
     void AddDocument(const std::string& path, const Mentions* known) {
         std::lock_guard lock(_mutex);
@@ -353,18 +347,10 @@ public:
         if (known) Expand(*known);
         else Push({true, typeid(void), path, nullptr});
     }
-    void AddAssets(const Mentions& mentions) {
-        std::lock_guard lock(_mutex);
-        for (const auto& asset : mentions.assets) PushAsset(asset);
-    }
     // Works with the threads until every job is done.
     void Run() {
         Work();
-        std::vector<std::jthread> threads;
-        {
-            std::lock_guard lock(_mutex);
-            threads.swap(_threads);
-        }
+        Join();
     }
 
 private:
@@ -374,6 +360,14 @@ private:
         std::string path;
         const LoaderEntry* loader;
     };
+
+    void Join() {
+        std::vector<std::jthread> threads;
+        {
+            std::lock_guard lock(_mutex);
+            threads.swap(_threads);
+        }
+    }  // joined here, outside the lock
 
     void Work() {
         std::unique_lock lock(_mutex);
@@ -454,19 +448,6 @@ private:
     std::unordered_set<std::string> _documentsSeen;
     std::set<std::pair<std::type_index, std::string>> _assetsSeen;
 };
-
-void AssetDatabase::Prepare(const std::vector<std::shared_ptr<const Json>>& documents, unsigned workers) {
-    const std::function<void(float)> none;
-    Preparation run(*this, workers, none);
-    for (const auto& doc : documents) {
-        if (!doc) continue;
-        Mentions mentions;
-        std::unordered_set<std::string_view> seen;
-        mentions.Collect(*doc, seen);
-        run.AddAssets(mentions);
-    }
-    run.Run();
-}
 
 bool AssetDatabase::PrepareFrom(std::string_view file, unsigned workers, std::string& error,
                                 const std::function<void(float)>& progress) {

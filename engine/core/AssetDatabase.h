@@ -54,21 +54,19 @@ public:
     static void RegisterLoader(std::type_index type, std::string kindName, std::vector<std::string> extensions,
                                Loader loader, Threads threads = Threads::MainOnly);
 
-    // Loads ahead, on up to `workers` threads, every asset that these documents name (by path,
-    // under a registered folder) and whose loader may run off the main thread: the costly part
-    // of building a scene (SVG parsing, sound synthesis) then happens in parallel, or on the
-    // loading thread while the loading scene shows its bar. Load takes the results, errors
-    // included. Thread-safe; returns when all is prepared.
-    void Prepare(const std::vector<std::shared_ptr<const Json>>& documents, unsigned workers);
-    // The same for a document file and every JSON document it names (templates, controllers,
-    // clips), through theirs: on up to `workers` threads, each document is read, and each asset
-    // prepared, as soon as it is found. A document is walked for what it names once per run, so
-    // asking again for what is done costs little. False, and why, when `file` itself cannot be
-    // read; the documents it names are only read ahead (their loads report their problems).
-    // `progress` hears how far it is (0..1), from the workers. Thread-safe.
+    // Loads ahead, on up to `workers` threads, every asset that a document file names (by path,
+    // under a registered folder) and whose loader may run off the main thread, through every JSON
+    // document it names (templates, controllers, clips) and theirs: the costly part of building a
+    // scene (SVG parsing, sound synthesis) then happens in parallel, or on the loading thread while
+    // the loading scene shows its bar. Each document is read, and each asset prepared, as soon as
+    // it is found; a document is walked for what it names once per run, so asking again for what
+    // is done costs little. Load takes the results, errors included. False, and why, when `file`
+    // itself cannot be read; the documents it names are only read ahead (their loads report their
+    // problems). `progress` hears how far it is (0..1), from the workers. Thread-safe; returns
+    // when all is prepared.
     bool PrepareFrom(std::string_view file, unsigned workers, std::string& error,
                      const std::function<void(float)>& progress = {});
-    // How many assets Prepare has made that Load has not taken yet (tests).
+    // How many assets PrepareFrom has made that Load has not taken yet (tests).
     size_t preparedCount() const;
     static std::string KindName(std::type_index type);
     // Which kind of asset lives under a folder ("sprites/"), so the validator knows how to check each file.

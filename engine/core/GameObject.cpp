@@ -14,6 +14,12 @@ namespace {
 
 std::atomic<std::uint64_t> gTreeVersion{1};
 
+// One count for every object: an object made where a dead one stood starts on a new number.
+std::uint64_t NextComponentsVersion() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 std::vector<TreeWatcher*>& Watchers() {
     static std::vector<TreeWatcher*> watchers;
     return watchers;
@@ -37,16 +43,6 @@ void GameObject::NotifyWatchers(const GameObject& object) {
     auto& list = Watchers();
     for (size_t i = 0; i < list.size(); ++i) list[i]->ObjectChanged(object);
 }
-
-namespace {
-
-// One count for every object: an object made where a dead one stood starts on a new number.
-std::uint64_t NextComponentsVersion() {
-    static std::atomic<std::uint64_t> next{1};
-    return next.fetch_add(1, std::memory_order_relaxed);
-}
-
-}  // namespace
 
 GameObject::GameObject(std::string name)
     : _name(std::move(name)), _transform(*this), _componentsVersion(NextComponentsVersion()) {}

@@ -235,6 +235,26 @@ Collider2D* ColliderAt(b2World& world, Vector2 point, const QueryFilter& filter)
     return query.found;
 }
 
+// One line's hit: a point query for a line of no length, else `walkAlong(input, walk)` walks it
+// (the tree's own ray cast, or a list of the proxies near it).
+template <class Walker>
+std::optional<RaycastHit2D> CastLine(b2World& world, const QueryFilter& filter, Vector2 start, Vector2 end,
+                                     Walker&& walkAlong) {
+    const Vector2 d = end - start;
+    const float length = d.Magnitude();
+    LineWalk walk(world.GetContactManager().m_broadPhase, filter, {start.x, start.y});
+    if (!(d.SqrMagnitude() > 0.0f)) {
+        walk.inside = ColliderAt(world, start, filter);
+    } else {
+        b2RayCastInput input;
+        input.p1 = {start.x, start.y};
+        input.p2 = {end.x, end.y};
+        input.maxFraction = 1.0f;
+        walkAlong(input, walk);
+    }
+    return walk.Result(start, d, length);
+}
+
 }  // namespace
 
 Rigidbody2D* RaycastHit2D::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
@@ -242,21 +262,9 @@ Rigidbody2D* RaycastHit2D::rigidbody() const { return collider ? collider->attac
 std::optional<RaycastHit2D> Physics2D::Linecast(Vector2 start, Vector2 end, int layerMask) {
     PhysicsWorld* world = PhysicsWorld::Current();
     if (!world || !Finite(start) || !Finite(end)) return std::nullopt;
-    const QueryFilter filter = MakeFilter(layerMask);
-    const Vector2 d = end - start;
-    const float length = d.Magnitude();
     const b2BroadPhase& broadPhase = world->_world->GetContactManager().m_broadPhase;
-    LineWalk walk(broadPhase, filter, {start.x, start.y});
-    if (!(d.SqrMagnitude() > 0.0f)) {
-        walk.inside = ColliderAt(*world->_world, start, filter);
-        return walk.Result(start, d, length);
-    }
-    b2RayCastInput input;
-    input.p1 = {start.x, start.y};
-    input.p2 = {end.x, end.y};
-    input.maxFraction = 1.0f;
-    broadPhase.RayCast(&walk, input);
-    return walk.Result(start, d, length);
+    return CastLine(*world->_world, MakeFilter(layerMask), start, end,
+                    [&](const b2RayCastInput& input, LineWalk& walk) { broadPhase.RayCast(&walk, input); });
 }
 
 void Physics2D::Linecasts(std::span<const Line> lines, std::span<std::optional<RaycastHit2D>> hits, int layerMask) {
@@ -292,19 +300,8 @@ void Physics2D::Linecasts(std::span<const Line> lines, std::span<std::optional<R
     for (size_t i = 0; i < count; ++i) {
         const Line& line = lines[i];
         if (!Finite(line.start) || !Finite(line.end)) continue;
-        const Vector2 d = line.end - line.start;
-        const float length = d.Magnitude();
-        LineWalk walk(broadPhase, filter, {line.start.x, line.start.y});
-        if (!(d.SqrMagnitude() > 0.0f)) {
-            walk.inside = ColliderAt(*world->_world, line.start, filter);
-        } else {
-            b2RayCastInput input;
-            input.p1 = {line.start.x, line.start.y};
-            input.p2 = {line.end.x, line.end.y};
-            input.maxFraction = 1.0f;
-            WalkAlong(near.entries(), input, walk);
-        }
-        hits[i] = walk.Result(line.start, d, length);
+        hits[i] = CastLine(*world->_world, filter, line.start, line.end,
+                           [&](const b2RayCastInput& input, LineWalk& walk) { WalkAlong(near.entries(), input, walk); });
     }
 }
 

@@ -108,10 +108,12 @@ SDL_Texture* SdlRenderBackend::MakeTexture(const std::uint8_t* rgba, int width, 
     bool filled = SDL_UpdateTexture(texture, &image, rgba, width * 4) == 0;
     // The padding repeats the last column, then the last row (corner included).
     const size_t rowBytes = static_cast<size_t>(width) * 4;
-    for (int x = width; filled && x < texWidth; ++x) {
+    if (texWidth > width) {
         _edge.resize(static_cast<size_t>(height) * 4);
         for (int y = 0; y < height; ++y)
             std::copy_n(rgba + static_cast<size_t>(y) * rowBytes + rowBytes - 4, 4, &_edge[static_cast<size_t>(y) * 4]);
+    }
+    for (int x = width; filled && x < texWidth; ++x) {
         const SDL_Rect column{x, 0, 1, height};
         filled = SDL_UpdateTexture(texture, &column, _edge.data(), 4) == 0;
     }

@@ -34,13 +34,11 @@ void Canvas::SetSortingOrder(int order) {
 }
 
 float Canvas::ScaleFactorFor(Vector2 screen) const {
-    const Vector2 referenceResolution = _referenceResolution;
-    const float matchWidthOrHeight = _matchWidthOrHeight;
-    if (!(referenceResolution.x > 0.0f) || !(referenceResolution.y > 0.0f) || !(screen.x > 0.0f) || !(screen.y > 0.0f))
+    if (!(_referenceResolution.x > 0.0f) || !(_referenceResolution.y > 0.0f) || !(screen.x > 0.0f) || !(screen.y > 0.0f))
         return 1.0f;
-    const float match = Mathf::Clamp01(matchWidthOrHeight);
-    const float logWidth = std::log2(screen.x / referenceResolution.x);
-    const float logHeight = std::log2(screen.y / referenceResolution.y);
+    const float match = Mathf::Clamp01(_matchWidthOrHeight);
+    const float logWidth = std::log2(screen.x / _referenceResolution.x);
+    const float logHeight = std::log2(screen.y / _referenceResolution.y);
     return std::exp2(logWidth + (logHeight - logWidth) * match);
 }
 

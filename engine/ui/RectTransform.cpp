@@ -13,17 +13,15 @@ void RectTransform::Set(Vector2& field, Vector2 value) {
 }
 
 UiRect RectTransform::LayoutIn(const UiRect& parent) const {
-    const Vector2 anchorMin = _anchorMin, anchorMax = _anchorMax, pivot = _pivot;
-    const Vector2 anchoredPosition = _anchoredPosition, sizeDelta = _sizeDelta;
-    const Vector2 anchorLow{parent.x + parent.width * anchorMin.x, parent.y + parent.height * anchorMin.y};
-    const Vector2 anchorHigh{parent.x + parent.width * anchorMax.x, parent.y + parent.height * anchorMax.y};
+    const Vector2 anchorLow{parent.x + parent.width * _anchorMin.x, parent.y + parent.height * _anchorMin.y};
+    const Vector2 anchorHigh{parent.x + parent.width * _anchorMax.x, parent.y + parent.height * _anchorMax.y};
     const Vector2 stretch = anchorHigh - anchorLow;
     // A negative size (a sizeDelta that shrinks past nothing) is an empty rect, not a flipped one.
-    const Vector2 size{std::max(0.0f, stretch.x + sizeDelta.x), std::max(0.0f, stretch.y + sizeDelta.y)};
+    const Vector2 size{std::max(0.0f, stretch.x + _sizeDelta.x), std::max(0.0f, stretch.y + _sizeDelta.y)};
     // The point between the anchors that the pivot sits on before anchoredPosition moves it.
-    const Vector2 anchorPoint{anchorLow.x + stretch.x * pivot.x, anchorLow.y + stretch.y * pivot.y};
-    const Vector2 pivotAt = anchorPoint + anchoredPosition;
-    return {pivotAt.x - size.x * pivot.x, pivotAt.y - size.y * pivot.y, size.x, size.y};
+    const Vector2 anchorPoint{anchorLow.x + stretch.x * _pivot.x, anchorLow.y + stretch.y * _pivot.y};
+    const Vector2 pivotAt = anchorPoint + _anchoredPosition;
+    return {pivotAt.x - size.x * _pivot.x, pivotAt.y - size.y * _pivot.y, size.x, size.y};
 }
 
 void RectTransform::StretchToParent() {

@@ -16,7 +16,6 @@
 namespace {
 
 using engine::AssetDatabase;
-using engine::Json;
 
 std::string Svg(int w, int h) {
     return "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(w) + "' height='" + std::to_string(h) +
@@ -38,7 +37,12 @@ protected:
         folder.Write("sprites/broken.svg", "<svg width='10'>");
         folder.Write("sounds/coin.json", ShippedSound("coin.json"));
     }
-    static std::shared_ptr<const Json> Doc(const char* text) { return std::make_shared<const Json>(Json::parse(text)); }
+    // Prepares ahead what a document written to `file` names.
+    void PrepareFrom(AssetDatabase& db, const std::string& file, const char* text) {
+        folder.Write(file, text);
+        std::string error;
+        ASSERT_TRUE(db.PrepareFrom(file, 4, error)) << error;
+    }
 
     test::AssetFolder folder;
 };
@@ -47,10 +51,10 @@ protected:
 TEST_F(PrepareAhead, LoadTakesWhatWasPreparedAndItIsTheSame) {
     engine::Log::SetQuiet(true);
     AssetDatabase plain(folder.root), ahead(folder.root);
-    ahead.Prepare({Doc(R"({"x": "sprites/a.svg", "y": ["sprites/b.svg", {"z": "sounds/coin.json"}],
-                           "bad": "sprites/broken.svg", "missing": "sprites/none.svg",
-                           "not an asset": "prefabs/p.json", "words": "just words"})")},
-                  4);
+    PrepareFrom(ahead, "scenes/first.json",
+                R"({"x": "sprites/a.svg", "y": ["sprites/b.svg", {"z": "sounds/coin.json"}],
+                    "bad": "sprites/broken.svg", "missing": "sprites/none.svg",
+                    "not an asset": "prefabs/p.json", "words": "just words"})");
     EXPECT_EQ(ahead.preparedCount(), 5u);  // the two sprites, the sound, the broken and the missing one
     for (const char* path : {"sprites/a.svg", "sprites/b.svg"}) {
         SCOPED_TRACE(path);
@@ -78,7 +82,7 @@ TEST_F(PrepareAhead, LoadTakesWhatWasPreparedAndItIsTheSame) {
     }
     EXPECT_EQ(ahead.preparedCount(), 0u);
     // What is loaded is not prepared again.
-    ahead.Prepare({Doc(R"({"x": "sprites/a.svg", "z": "sounds/coin.json"})")}, 4);
+    PrepareFrom(ahead, "scenes/again.json", R"({"x": "sprites/a.svg", "z": "sounds/coin.json"})");
     EXPECT_EQ(ahead.preparedCount(), 0u);
     engine::Log::SetQuiet(false);
 }

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Scene.h"
 #include "render/RenderTestSupport.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -204,10 +204,7 @@ TEST_P(DrawListTest, ListedRenderersDrawInTheOrderOfTheTreeWalk) {
 
 INSTANTIATE_TEST_SUITE_P(Changes, DrawListTest, ::testing::Range(0, static_cast<int>(Cases().size())),
                          [](const ::testing::TestParamInfo<int>& tested) {
-                             std::string name = Cases()[static_cast<size_t>(tested.param)].name;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name;
+                             return test::CaseName(Cases()[static_cast<size_t>(tested.param)].name);
                          });
 
 }  // namespace

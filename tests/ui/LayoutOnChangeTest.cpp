@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
+#include "support/CaseName.h"
 #include "ui/UiFixture.h"
 
 namespace {
@@ -205,10 +205,7 @@ TEST_P(LayoutOnChangeTest, AChangeIsLaidOutOnTheNextFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Changes, LayoutOnChangeTest, ::testing::Range(0, static_cast<int>(UiChanges().size())),
                          [](const ::testing::TestParamInfo<int>& tested) {
-                             std::string name = UiChanges()[static_cast<size_t>(tested.param)].name;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name;
+                             return test::CaseName(UiChanges()[static_cast<size_t>(tested.param)].name);
                          });
 
 // Frames where nothing the layout reads changed do no layout, whatever else goes on: the world
