@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,11 +38,8 @@ std::vector<std::uint8_t> Texels(Size size) {
     return rgba;
 }
 
-std::vector<std::uint8_t> DrawQuads(bool pad, Size size, const std::vector<Quad>& quads) {
-    std::string error;
-    auto backend = engine::SdlRenderBackend::CreateOffscreen(160, 120, error);
-    EXPECT_TRUE(backend) << error;
-    if (!backend) return {};
+std::vector<std::uint8_t> DrawQuads(engine::SdlRenderBackend& drawer, bool pad, Size size, const std::vector<Quad>& quads) {
+    engine::SdlRenderBackend* backend = &drawer;
     backend->SetPadsPowerOfTwoSides(pad);
     const std::vector<std::uint8_t> texels = Texels(size);
     const engine::TextureHandle texture = backend->CreateTexture(texels.data(), size.w, size.h);
@@ -60,29 +59,60 @@ std::vector<std::uint8_t> DrawQuads(bool pad, Size size, const std::vector<Quad>
     std::vector<std::uint8_t> pixels;
     int w = 0, h = 0;
     EXPECT_TRUE(backend->ReadPixels(pixels, w, h));
+    backend->DestroyTexture(texture);
     return pixels;
 }
 
-// A texture with a side that is a power of two is padded (for Mesa's shader count); what it
-// draws must not change: the same pixels as unpadded, for every size, part and out-of-range UV.
-TEST(SdlRenderBackendTest, PaddedTexturesDrawTheSamePixels) {
-    const std::vector<Quad> quads = {
+const std::vector<Quad>& TestQuads() {
+    static const std::vector<Quad> quads = {
         {"whole, enlarged", 3, 5, 63, 50, 0, 0, 1, 1},
         {"whole, shrunk", 70, 4, 75, 7, 0, 0, 1, 1},
         {"a part", 80, 10, 150, 60, 0.25f, 0.5f, 0.75f, 1.0f},
         {"flipped", 10, 60, 70, 115, 1, 1, 0, 0},
         {"past the edge (clamped)", 80, 65, 155, 118, -0.5f, -0.25f, 1.5f, 1.75f},
     };
+    return quads;
+}
+
+// The same pixels padded and unpadded, for every size, part and out-of-range UV.
+void ExpectPaddingInvisible(engine::SdlRenderBackend& backend) {
     const Size sizes[] = {{1, 1}, {2, 2}, {4, 3}, {8, 8}, {5, 16}, {16, 5}, {7, 9}};
     for (const Size size : sizes) {
         SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h));
-        const auto plain = DrawQuads(false, size, quads);
-        const auto padded = DrawQuads(true, size, quads);
+        const auto plain = DrawQuads(backend, false, size, TestQuads());
+        const auto padded = DrawQuads(backend, true, size, TestQuads());
         ASSERT_EQ(plain.size(), padded.size());
         size_t differing = 0;
         for (size_t i = 0; i < plain.size(); ++i) differing += plain[i] != padded[i];
         EXPECT_EQ(differing, 0u);
     }
+}
+
+// A texture with a side that is a power of two is padded (for Mesa's shader count); what it
+// draws must not change. SDL's software renderer samples no texel past the image, so it shows
+// only the UV scaling; the padding itself is read by OpenGL's linear filtering, below.
+TEST(SdlRenderBackendTest, PaddedTexturesDrawTheSamePixels) {
+    std::string error;
+    auto backend = engine::SdlRenderBackend::CreateOffscreen(160, 120, error);
+    ASSERT_TRUE(backend) << error;
+    ExpectPaddingInvisible(*backend);
+}
+
+// The same through an OpenGL renderer, where padding is on in the game: run by ctest under
+// xvfb-run (PaddedTexturesUnderOpenGL); skipped where no window with an accelerated renderer opens.
+TEST(SdlRenderBackendTest, PaddedTexturesDrawTheSamePixelsUnderOpenGL) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
+    struct Video {
+        SDL_Window* window = SDL_CreateWindow("padding", 0, 0, 160, 120, SDL_WINDOW_HIDDEN);
+        ~Video() {
+            if (window) SDL_DestroyWindow(window);
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+    } video;
+    std::string error;
+    auto backend = engine::SdlRenderBackend::CreateForWindow(video.window, false, error);
+    if (!backend || backend->isSoftware()) GTEST_SKIP() << "no accelerated renderer here " << error;
+    ExpectPaddingInvisible(*backend);
 }
 
 // A frame that lacks textures is drawn again; its draws after the first miss are dropped, and
